@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test.
+# Sets everything up, builds, and runs every test: the whole suite in a Release build, then the
+# tests labelled "sanitize" again in a ThreadSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-bash scripts/build.sh
+source scripts/xvfb.sh
 
-build_dir=${BUILD_DIR:-build}
-cd "$build_dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+BUILD_DIR=build bash scripts/build.sh
+(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
+
+if [ -n "$(cd build && ctest -N -L sanitize | grep 'Test *#' || true)" ]; then
+    BUILD_DIR=build-tsan bash scripts/build.sh -DVENTREL_SANITIZER=thread -DVENTREL_BUILD_BENCHMARKS=OFF
+    (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+        ctest --output-on-failure --parallel "$(nproc)" --timeout 900 -L sanitize)
+fi
