@@ -1,0 +1,20 @@
+#include "standin/RecordedRequest.h"
+
+#include "HeaderNames.h"
+
+std::string RecordedRequest::getHeader (const std::string& name) const
+{
+    for (const auto& [headerName, value] : headers)
+        if (headerNamesMatch (headerName, name))
+            return value;
+
+    return {};
+}
+
+bool RecordedRequest::hasHeader (const std::string& name) const
+{
+    return std::any_of (headers.begin(), headers.end(), [&] (const auto& header)
+    {
+        return headerNamesMatch (header.first, name);
+    });
+}
