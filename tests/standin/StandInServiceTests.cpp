@@ -270,7 +270,7 @@ TEST (StandInService, LogsEveryRequestAsReceived)
     std::vector<std::string> observed;
     std::mutex observedLock;
 
-    service.setRequestObserver ([&] (const RecordedRequest& request)
+    service.setRequestObserver ([&] (const StandInRequest& request)
     {
         const std::lock_guard<std::mutex> guard (observedLock);
         observed.push_back (request.method + " " + request.target);

@@ -60,7 +60,7 @@ namespace
         return text;
     }
 
-    std::string describe (const RecordedRequest& request)
+    std::string describe (const StandInRequest& request)
     {
         std::ostringstream line;
         line << timeOfDay() << "  " << request.method << " " << request.target;
@@ -131,7 +131,7 @@ int main (int argc, char* argv[])
     service.setJobStatuses (statuses);
 
     std::mutex printLock;
-    service.setRequestObserver ([&printLock] (const RecordedRequest& request)
+    service.setRequestObserver ([&printLock] (const StandInRequest& request)
     {
         const std::lock_guard<std::mutex> guard (printLock);
         std::cout << describe (request) << std::endl;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+namespace standin
+{
+
 namespace
 {
     /** Reads the decimal digits at the start of text, which must all be digits. */
@@ -89,3 +92,5 @@ ByteRange wholeFileRange (std::uint64_t fileSize)
 
     return { 0, fileSize - 1, true };
 }
+
+} // namespace standin

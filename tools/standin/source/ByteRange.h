@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+namespace standin
+{
+
 /** A byte range that a request asked for, resolved against the size of the file served. */
 struct ByteRange
 {
@@ -22,3 +25,5 @@ std::optional<ByteRange> parseByteRange (const std::string& headerValue, std::ui
 
 /** The whole file as a range, for an answer that needs one when none was asked for. */
 ByteRange wholeFileRange (std::uint64_t fileSize);
+
+} // namespace standin

@@ -7,6 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace standin
+{
+
 namespace
 {
     int getPort (const sockaddr_storage& address)
@@ -48,3 +51,5 @@ bool shutDownConnection (const httplib::Request& request)
 
     return false;
 }
+
+} // namespace standin

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <string>
 
+namespace standin
+{
+
 /** HTTP header names are compared without regard to case. */
 inline bool headerNamesMatch (const std::string& a, const std::string& b)
 {
@@ -12,3 +15,5 @@ inline bool headerNamesMatch (const std::string& a, const std::string& b)
         return std::tolower (x) == std::tolower (y);
     });
 }
+
+} // namespace standin

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace standin
+{
+
 std::string quoteJson (const std::string& text)
 {
     std::string quoted = "\"";
@@ -298,3 +301,5 @@ std::optional<std::string> readJsonStringMember (const std::string& json, const 
 {
     return JsonScanner (json).findStringMember (name);
 }
+
+} // namespace standin

@@ -1,6 +1,6 @@
 #include "standin/StandInEndpoint.h"
 
-const char* getEndpointName (StandInEndpoint endpoint)
+const char* getStandInEndpointName (StandInEndpoint endpoint)
 {
     switch (endpoint)
     {

@@ -16,6 +16,8 @@
 #include <optional>
 #include <thread>
 
+using namespace standin;
+
 namespace
 {
     using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -106,9 +108,9 @@ namespace
         return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
     }
 
-    RecordedRequest makeRecord (std::optional<StandInEndpoint> endpoint, const httplib::Request& request)
+    StandInRequest makeRecord (std::optional<StandInEndpoint> endpoint, const httplib::Request& request)
     {
-        RecordedRequest record;
+        StandInRequest record;
         record.method = request.method;
         record.target = request.target;
         record.path = request.path;
@@ -265,7 +267,7 @@ struct StandInService::Impl
     void handle (std::optional<StandInEndpoint> endpoint, const httplib::Request& request, httplib::Response& response)
     {
         auto record = makeRecord (endpoint, request);
-        std::function<void (const RecordedRequest&)> observerToCall;
+        std::function<void (const StandInRequest&)> observerToCall;
         Reply reply;
 
         {
@@ -449,8 +451,8 @@ struct StandInService::Impl
     std::map<std::string, std::size_t> numPollsByJob;
     std::string latestUpload;
 
-    std::vector<RecordedRequest> log;
-    std::function<void (const RecordedRequest&)> observer;
+    std::vector<StandInRequest> log;
+    std::function<void (const StandInRequest&)> observer;
 };
 
 //==============================================================================
@@ -520,16 +522,16 @@ void StandInService::setResult (std::string bytes)
     impl->result = std::move (bytes);
 }
 
-std::vector<RecordedRequest> StandInService::requests() const
+std::vector<StandInRequest> StandInService::requests() const
 {
     const std::lock_guard<std::mutex> guard (impl->lock);
     return impl->log;
 }
 
-std::vector<RecordedRequest> StandInService::requests (StandInEndpoint endpoint) const
+std::vector<StandInRequest> StandInService::requests (StandInEndpoint endpoint) const
 {
     const std::lock_guard<std::mutex> guard (impl->lock);
-    std::vector<RecordedRequest> matching;
+    std::vector<StandInRequest> matching;
 
     for (const auto& request : impl->log)
         if (request.endpoint == endpoint)
@@ -550,7 +552,7 @@ bool StandInService::waitForRequests (std::size_t count, std::chrono::millisecon
     return impl->changed.wait_for (guard, timeout, [&] { return impl->log.size() >= count; });
 }
 
-void StandInService::setRequestObserver (std::function<void (const RecordedRequest&)> newObserver)
+void StandInService::setRequestObserver (std::function<void (const StandInRequest&)> newObserver)
 {
     const std::lock_guard<std::mutex> guard (impl->lock);
     impl->observer = std::move (newObserver);

@@ -10,4 +10,4 @@ enum class StandInEndpoint
 };
 
 /** A short name for printing: "upload", "submit", "poll" or "download". */
-const char* getEndpointName (StandInEndpoint endpoint);
+const char* getStandInEndpointName (StandInEndpoint endpoint);

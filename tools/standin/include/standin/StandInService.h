@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordedRequest.h"
+#include "StandInRequest.h"
 #include "StandInAnswer.h"
 #include "StandInEndpoint.h"
 
@@ -79,10 +79,10 @@ public:
 
     //==============================================================================
     /** A copy of the log: every request in the order in which it was read. */
-    std::vector<RecordedRequest> requests() const;
+    std::vector<StandInRequest> requests() const;
 
     /** The logged requests that reached one endpoint. */
-    std::vector<RecordedRequest> requests (StandInEndpoint endpoint) const;
+    std::vector<StandInRequest> requests (StandInEndpoint endpoint) const;
 
     /** Empties the log. */
     void clear();
@@ -91,7 +91,7 @@ public:
     bool waitForRequests (std::size_t count, std::chrono::milliseconds timeout) const;
 
     /** Called on the service's own threads with every request as soon as it is logged. */
-    void setRequestObserver (std::function<void (const RecordedRequest&)> observer);
+    void setRequestObserver (std::function<void (const StandInRequest&)> observer);
 
 private:
     struct Impl;

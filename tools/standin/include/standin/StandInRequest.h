@@ -9,7 +9,7 @@
 #include <vector>
 
 /** One request as the stand-in service received it, with the status it answered. */
-struct RecordedRequest
+struct StandInRequest
 {
     /** The first value of the named header, matching the name without regard to case;
         empty when the request had no such header. */

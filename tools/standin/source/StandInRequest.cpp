@@ -1,8 +1,10 @@
-#include "standin/RecordedRequest.h"
+#include "standin/StandInRequest.h"
 
 #include "HeaderNames.h"
 
-std::string RecordedRequest::getHeader (const std::string& name) const
+using namespace standin;
+
+std::string StandInRequest::getHeader (const std::string& name) const
 {
     for (const auto& [headerName, value] : headers)
         if (headerNamesMatch (headerName, name))
@@ -11,7 +13,7 @@ std::string RecordedRequest::getHeader (const std::string& name) const
     return {};
 }
 
-bool RecordedRequest::hasHeader (const std::string& name) const
+bool StandInRequest::hasHeader (const std::string& name) const
 {
     return std::any_of (headers.begin(), headers.end(), [&] (const auto& header)
     {
