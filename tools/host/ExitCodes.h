@@ -13,7 +13,8 @@ namespace ExitCode
         unreadableInput   = 4,
         layoutRefused     = 5,
         unwritableOutput  = 6,
-        pluginCallFailed  = 7
+        pluginCallFailed  = 7,
+        noDisplay         = 8
     };
 }
 

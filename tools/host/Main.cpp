@@ -25,7 +25,11 @@ namespace
           runCompare },
         { "generate",   "generate <out.wav> [--seconds S] [--rate HZ] [--channels N]",
                         "    Writes a test signal (sines and a little noise; 3 s, 48000 Hz, 2 channels by default).",
-          runGenerate }
+          runGenerate },
+        { "snapshot",   "snapshot <bundle> <out.png> [--wait-ms N]",
+                        "    Opens the plug-in's editor in a window on $DISPLAY, lets it paint for N ms (1500 by\n"
+                        "    default) and saves a PNG of the editor as the X server shows it.",
+          runSnapshot, prepareSnapshot }
     };
 
     void printUsage (std::ostream& stream)
@@ -43,7 +47,8 @@ namespace
                   "  " << ExitCode::unreadableInput   << "  an input WAV or state file cannot be read\n"
                   "  " << ExitCode::layoutRefused     << "  the plug-in refuses the bus layout\n"
                   "  " << ExitCode::unwritableOutput  << "  an output file cannot be written\n"
-                  "  " << ExitCode::pluginCallFailed  << "  the plug-in instance lacks what the command needs\n";
+                  "  " << ExitCode::pluginCallFailed  << "  the plug-in instance lacks what the command needs\n"
+                  "  " << ExitCode::noDisplay         << "  no X display, or the editor's window cannot be shown or read\n";
     }
 
     const Command* findCommand (const juce::String& name)
@@ -75,6 +80,9 @@ int main (int argc, char* argv[])
     }
 
     arguments.remove (0);
+
+    if (command->prepare != nullptr)
+        command->prepare();
 
     // This thread becomes JUCE's message thread, on which every VST3 call is made.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
