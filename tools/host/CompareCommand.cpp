@@ -72,7 +72,8 @@ int runCompare (Arguments& arguments)
     const auto b = readWav (fileB);
     const auto difference = measure (a.samples, b.samples);
 
-    std::cout << "samples: " << countText (a.samples.getNumSamples(), b.samples.getNumSamples()) << '\n'
+    std::cout << "sample rate: " << countText ((int) a.sampleRate, (int) b.sampleRate) << '\n'
+              << "samples: " << countText (a.samples.getNumSamples(), b.samples.getNumSamples()) << '\n'
               << "channels: " << countText (a.samples.getNumChannels(), b.samples.getNumChannels()) << '\n'
               << "max abs difference: " << levelText (difference.maximum) << '\n'
               << "rms difference: " << levelText (difference.rms) << '\n'

@@ -48,7 +48,7 @@ namespace
         const auto rate = arguments.takeOption ("--rate");
 
         if (rate.isNotEmpty())
-            settings.sampleRate = Arguments::toInt (rate, "--rate", 1);
+            settings.sampleRate = Arguments::toInt (rate, "--rate", 8000);
 
         settings.layoutName = arguments.takeOption ("--layout");
         settings.parameterSettings = arguments.takeRepeatedOption ("--param");
