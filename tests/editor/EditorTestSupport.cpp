@@ -30,8 +30,9 @@ namespace
     public:
         void SetUp() override
         {
+            // Test programs run side by side, each with a home folder of its own.
             testHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getNonexistentChildFile ("ventrel-editor-tests-home", {}, false);
+                           .getChildFile ("ventrel-editor-tests-" + juce::Uuid().toString());
             testHome.getChildFile ("Music").createDirectory();
             setenv ("HOME", testHome.getFullPathName().toRawUTF8(), 1);
 
