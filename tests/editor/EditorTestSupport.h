@@ -64,7 +64,6 @@ class HostWindow : public juce::DocumentWindow
 {
 public:
     explicit HostWindow (juce::AudioProcessorEditor* editor);
-    void closeButtonPressed() override {}
 };
 
 /** Opens the processor's editor in a host window for each test and closes it afterwards.
