@@ -34,8 +34,7 @@ void VentrelPluginAudioProcessorEditor::selectInputFile (const juce::File& file)
     lastDirectory = file.getParentDirectory();
 
     fileLabel.setText ("Selected: " + file.getFileName(), juce::dontSendNotification);
-    statusLabel.setText ("Ready to process", juce::dontSendNotification);
-    statusLabel.setColour (juce::Label::textColourId, readyColour);
+    setStatusLine ({ "Ready to process", readyColour });
 }
 
 bool VentrelPluginAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)

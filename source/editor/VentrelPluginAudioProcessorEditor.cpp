@@ -90,10 +90,3 @@ void VentrelPluginAudioProcessorEditor::resized()
     statusLabel.setBounds (panelX, processButton.getY() + processHeight + statusGap,
                            contentWidth, juce::jmin (28, belowProcess - statusGap));
 }
-
-void VentrelPluginAudioProcessorEditor::startProcessing()
-{
-    // A job needs an existing input file; without one, the user picks it first.
-    if (! selectedFile.existsAsFile())
-        chooseInputFile();
-}

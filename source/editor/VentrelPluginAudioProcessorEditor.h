@@ -1,5 +1,9 @@
 #pragma once
 
+#include "../cloud/JobResult.h"
+#include "../cloud/StatusLine.h"
+#include "../cloud/WorkerMessages.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -37,8 +41,24 @@ private:
     /** Remembers the file and its folder and shows the choice. */
     void selectInputFile (const juce::File& file);
 
-    /** The "Process & save..." action. */
+    /** The "Process & save..." action: starts a cloud job for the selected file, or opens
+        the open dialog when no existing file is selected. */
     void startProcessing();
+
+    /** A finished job's result arrives here, on the message thread, to be saved where the
+        user chooses; nothing happens when the window has closed meanwhile. */
+    static void promptSaveResult (EditorHandle safeEditor, JobResult result);
+
+    /** The save dialog, proposing the given file. */
+    static std::unique_ptr<juce::FileChooser> makeSaveChooser (const juce::File& proposedFile);
+
+    /** The save dialog's callback: writes the bytes where the user chose and shows how it went. */
+    static void writeChosenResult (const EditorHandle& safeEditor,
+                                   const juce::MemoryBlock& bytes,
+                                   const juce::FileChooser& chooser);
+
+    /** Shows a line in the status label: text first, then colour. */
+    void setStatusLine (const StatusLine& line);
 
     VentrelPluginAudioProcessor& processorRef;
 
@@ -55,6 +75,11 @@ private:
     std::unique_ptr<juce::FileChooser> openChooser;
 
     std::shared_ptr<std::atomic<bool>> editorAlive = std::make_shared<std::atomic<bool>> (true);
+
+    // What a running job's posted closures may touch.
+    friend void showStatus (const EditorHandle&, const StatusLine&);
+    friend void reenableProcessButton (const EditorHandle&);
+    friend void postJobResult (const EditorHandle&, JobResult);
 
     // Lets the window tests reach the controls and the remembered files.
     friend struct EditorTestAccess;

@@ -2,7 +2,7 @@
 
 namespace
 {
-    const juce::Colour readyColour (0xff9bd4c9);
+    const juce::Colour expectedReadyColour (0xff9bd4c9);
 }
 
 class FileSelectionTest : public EditorTest
@@ -37,7 +37,7 @@ protected:
         EXPECT_EQ (ui.fileLabel().getText(), "Selected: " + file.getFileName());
         EXPECT_EQ (ui.fileLabel().findColour (juce::Label::textColourId), juce::Colour (0xffb8c7d9));
         EXPECT_EQ (ui.statusLabel().getText(), "Ready to process");
-        EXPECT_EQ (ui.statusLabel().findColour (juce::Label::textColourId), readyColour);
+        EXPECT_EQ (ui.statusLabel().findColour (juce::Label::textColourId), expectedReadyColour);
     }
 
     void expectNothingSelected()
@@ -47,7 +47,7 @@ protected:
         EXPECT_TRUE (ui.lastDirectory() == juce::File());
         EXPECT_EQ (ui.fileLabel().getText(), "No file selected");
         EXPECT_EQ (ui.statusLabel().getText(), "Ready");
-        EXPECT_EQ (ui.statusLabel().findColour (juce::Label::textColourId), readyColour);
+        EXPECT_EQ (ui.statusLabel().findColour (juce::Label::textColourId), expectedReadyColour);
     }
 
     void skipWhenADesktopDialogIsUsed()

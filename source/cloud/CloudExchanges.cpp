@@ -1,0 +1,107 @@
+#include "CloudExchanges.h"
+
+#include "JobThreads.h"
+
+namespace
+{
+    const juce::Identifier inputS3UriMember { "input_s3_uri" };
+    const juce::Identifier jobIdMember { "jobId" };
+    const juce::Identifier statusMember { "status" };
+    const juce::Identifier errorMember { "error" };
+
+    struct Request
+    {
+        juce::URL url;
+        juce::String method;
+        juce::String extraHeaders;
+        int connectionTimeoutMs;
+        juce::Identifier member;
+        bool readsErrorText;
+    };
+
+    ExchangeOutcome exchange (const Request& request)
+    {
+        ExchangeOutcome outcome;
+        int status = 0;
+
+        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                 .withHttpRequestCmd (request.method)
+                                 .withConnectionTimeoutMs (request.connectionTimeoutMs)
+                                 .withStatusCode (&status);
+
+        const auto stream = JobThreads::openStream (request.url,
+                                                    request.extraHeaders.isNotEmpty()
+                                                        ? options.withExtraHeaders (request.extraHeaders)
+                                                        : options);
+        outcome.status = status;
+
+        if (stream == nullptr || status < 200 || status > 299)
+        {
+            outcome.kind = ExchangeOutcome::Kind::requestFailure;
+
+            if (request.readsErrorText && stream != nullptr)
+                outcome.errorText = errorFromResponse (juce::JSON::parse (stream->readEntireStreamAsString()));
+
+            return outcome;
+        }
+
+        outcome.answer = juce::JSON::parse (stream->readEntireStreamAsString());
+
+        if (auto* object = outcome.answer.getDynamicObject())
+            outcome.value = object->getProperty (request.member).toString();
+
+        outcome.kind = outcome.value.isEmpty() ? ExchangeOutcome::Kind::invalidAnswer
+                                               : ExchangeOutcome::Kind::success;
+        return outcome;
+    }
+}
+
+juce::String errorFromResponse (const juce::var& response)
+{
+    if (auto* object = response.getDynamicObject())
+        if (object->hasProperty (errorMember))
+            return object->getProperty (errorMember).toString();
+
+    return {};
+}
+
+juce::String CloudExchanges::headerSafeFileName (const juce::String& fileName)
+{
+    juce::String safe;
+
+    for (auto character : fileName)
+        if (character >= 0x20 && character != 0x7f)
+            safe += juce::String::charToString (character);
+
+    return safe;
+}
+
+ExchangeOutcome CloudExchanges::uploadWav (const juce::String& baseUrl,
+                                           const juce::MemoryBlock& fileBytes,
+                                           const juce::String& fileName)
+{
+    return exchange ({ juce::URL (baseUrl + "/upload").withPOSTData (fileBytes),
+                       "POST",
+                       "Content-Type: audio/wav\r\nX-Filename: " + headerSafeFileName (fileName) + "\r\n",
+                       120000,
+                       inputS3UriMember,
+                       true });
+}
+
+ExchangeOutcome CloudExchanges::submitJob (const juce::String& baseUrl, const juce::String& inputS3Uri)
+{
+    auto* body = new juce::DynamicObject();
+    body->setProperty (inputS3UriMember, inputS3Uri);
+
+    return exchange ({ juce::URL (baseUrl + "/jobs").withPOSTData (juce::JSON::toString (juce::var (body))),
+                       "POST",
+                       "Content-Type: application/json\r\n",
+                       30000,
+                       jobIdMember,
+                       true });
+}
+
+ExchangeOutcome CloudExchanges::pollJob (const juce::String& pollUrl)
+{
+    return exchange ({ juce::URL (pollUrl), "GET", {}, 15000, statusMember, false });
+}
