@@ -7,9 +7,20 @@
 #include "StatusLine.h"
 #include "WorkerMessages.h"
 
+#include <mutex>
+
 namespace
 {
     constexpr std::chrono::seconds pauseBetweenPolls { 3 };
+
+    std::mutex baseUrlMutex;
+    juce::String baseUrlOverride;
+
+    juce::String serviceBaseUrl()
+    {
+        std::lock_guard<std::mutex> lock (baseUrlMutex);
+        return baseUrlOverride.isNotEmpty() ? baseUrlOverride : juce::String (cloudBaseUrl);
+    }
 
     /** The file's bytes, read whole, or nothing when it cannot be read completely or is empty. */
     bool readInputFile (const juce::File& file, juce::MemoryBlock& bytes)
@@ -46,9 +57,21 @@ namespace
     }
 }
 
+ScopedCloudBaseUrlOverride::ScopedCloudBaseUrlOverride (const juce::String& baseUrl)
+{
+    std::lock_guard<std::mutex> lock (baseUrlMutex);
+    previous = std::exchange (baseUrlOverride, baseUrl);
+}
+
+ScopedCloudBaseUrlOverride::~ScopedCloudBaseUrlOverride()
+{
+    std::lock_guard<std::mutex> lock (baseUrlMutex);
+    baseUrlOverride = previous;
+}
+
 void runCloudJob (JobRequest request)
 {
-    runCloudJob (std::move (request), cloudBaseUrl);
+    runCloudJob (std::move (request), serviceBaseUrl());
 }
 
 void runCloudJob (JobRequest request, const juce::String& baseUrl)

@@ -2,6 +2,20 @@
 
 #include "../editor/VentrelPluginAudioProcessorEditor.h"
 
+namespace
+{
+    std::function<void (const StatusLine&)>& shownStatusObserver()
+    {
+        static std::function<void (const StatusLine&)> observer;
+        return observer;
+    }
+}
+
+void setShownStatusObserver (std::function<void (const StatusLine&)> observer)
+{
+    shownStatusObserver() = std::move (observer);
+}
+
 void postStatus (const EditorHandle& safeEditor, juce::String text, juce::Colour colour)
 {
     juce::MessageManager::callAsync ([safeEditor, line = StatusLine { std::move (text), colour }]
@@ -18,6 +32,9 @@ void showStatus (const EditorHandle& safeEditor, const StatusLine& line)
         return;
 
     editor->setStatusLine (line);
+
+    if (auto& observer = shownStatusObserver())
+        observer (line);
 }
 
 void postReenableRequest (const EditorHandle& safeEditor)

@@ -18,6 +18,10 @@ void postStatus (const EditorHandle& safeEditor, juce::String text, juce::Colour
 /** Message thread: applies the line, text first, then colour. */
 void showStatus (const EditorHandle& safeEditor, const StatusLine& line);
 
+/** For tests: called on the message thread with every line that showStatus has applied to
+    a window, so that a test can follow the whole sequence of lines. */
+void setShownStatusObserver (std::function<void (const StatusLine&)> observer);
+
 /** Worker thread: posts a closure that enables "Process & save..." again. */
 void postReenableRequest (const EditorHandle& safeEditor);
 
