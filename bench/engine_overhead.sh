@@ -21,7 +21,8 @@ results="$(mktemp)"
 log="$(mktemp)"
 trap 'rm -f "$results" "$log"' EXIT
 
-"$binary" --benchmark_repetitions=11 \
+"$binary" --benchmark_repetitions=25 \
+          --benchmark_min_time=0.1 \
           --benchmark_enable_random_interleaving=true \
           --benchmark_out_format=json \
           --benchmark_out="$results" \
