@@ -4,17 +4,18 @@
 
 namespace
 {
-    const juce::Identifier paramType { "PARAM" };
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
 
     /** A stored value that reads as NaN would pass the parameter's range clamping and
-        reach the host as NaN: such a PARAM keeps the parameter's current value instead. */
+        reach the host as NaN: such a child keeps the parameter's current value instead.
+        The store matches the root's children to parameters by their id alone, whatever
+        the element's name, so every child is looked at, not only PARAM elements. */
     void keepCurrentValuesInPlaceOfNaN (juce::ValueTree& state, juce::AudioProcessorValueTreeState& store)
     {
         for (auto child : state)
         {
-            if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
+            if (! child.hasProperty (valueProperty))
                 continue;
 
             const auto stored = static_cast<float> (child.getProperty (valueProperty));
