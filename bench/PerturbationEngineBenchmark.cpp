@@ -13,7 +13,7 @@ namespace
     constexpr float intensity = 0.5f;
 
     // A stereo block of two tones per channel, one below and one inside the perturbed band,
-    // at a level a mastered track would have.
+    // peaking at 0.4.
     juce::AudioBuffer<float> makeProgrammeBlock (int numSamples)
     {
         juce::AudioBuffer<float> block (numChannels, numSamples);
