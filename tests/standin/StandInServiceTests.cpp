@@ -283,10 +283,17 @@ TEST (StandInService, LogsEveryRequestAsReceived)
     get (service, "/jobs/job%201");
     get (service, "/jobs/42/download", "bytes=65536-131071");
     get (service, "/nowhere");
-    ASSERT_TRUE (service.waitForRequests (4, 5s));
+
+    // A body that claims to be a form is kept raw too, however long.
+    const std::string formBody (10000, '=');
+    const auto formUpload = post (service, "/upload", { { "Content-Type", "application/x-www-form-urlencoded" },
+                                                        { "X-Filename", "form.wav" } }, formBody);
+    EXPECT_EQ (formUpload.status, 200);
+
+    ASSERT_TRUE (service.waitForRequests (5, 5s));
 
     const auto log = service.requests();
-    ASSERT_EQ (log.size(), 4u);
+    ASSERT_EQ (log.size(), 5u);
 
     EXPECT_EQ (log[0].method, "POST");
     EXPECT_EQ (log[0].target, "/upload");
@@ -311,6 +318,9 @@ TEST (StandInService, LogsEveryRequestAsReceived)
     EXPECT_EQ (log[3].endpoint, std::nullopt);
     EXPECT_EQ (log[3].answerStatus, 404);
 
+    EXPECT_TRUE (log[4].body == formBody);
+    EXPECT_EQ (log[4].getHeader ("Content-Type"), "application/x-www-form-urlencoded");
+
     // Only what the client sent: the Host, Connection and Range lines of the raw request.
     EXPECT_EQ (log[2].headers.size(), 3u);
 
@@ -319,7 +329,7 @@ TEST (StandInService, LogsEveryRequestAsReceived)
 
     EXPECT_EQ (service.requests (StandInEndpoint::poll).size(), 1u);
     EXPECT_EQ (observed, (std::vector<std::string> { "POST /upload", "GET /jobs/job%201",
-                                                     "GET /jobs/42/download", "GET /nowhere" }));
+                                                     "GET /jobs/42/download", "GET /nowhere", "POST /upload" }));
 
     service.clear();
     EXPECT_TRUE (service.requests().empty());

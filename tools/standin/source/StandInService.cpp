@@ -125,13 +125,38 @@ namespace
         return record;
     }
 
+    /** The library hands its handlers a const reference to a Request that its connection loop
+        holds as a plain, non-const local, so changing it is safe. The stand-in changes it where
+        the library would otherwise reshape what goes in or out (see below). */
+    httplib::Request& heldByConnection (const httplib::Request& request)
+    {
+        return const_cast<httplib::Request&> (request);
+    }
+
+    /** Reads the body raw whatever its Content-Type. Left alone, the library would take a
+        multipart body apart, and refuse a form-encoded one over 8 KB before any handler ran. */
+    void readRawBody (const httplib::Request& request, const httplib::ContentReader& readContent)
+    {
+        auto& libraryRequest = heldByConnection (request);
+        const auto contentTypes = libraryRequest.headers.equal_range ("Content-Type");
+        const httplib::Headers savedContentTypes (contentTypes.first, contentTypes.second);
+        libraryRequest.headers.erase ("Content-Type");
+
+        readContent ([&libraryRequest] (const char* data, std::size_t numBytes)
+        {
+            libraryRequest.body.append (data, numBytes);
+            return true;
+        });
+
+        libraryRequest.headers.insert (savedContentTypes.begin(), savedContentTypes.end());
+    }
+
     /** Hands the prepared answer to the HTTP library so that it goes out exactly as it is. */
     void writeReply (const Reply& reply, const httplib::Request& request, httplib::Response& response)
     {
         // Left alone, the library would cut the body down to the request's Range itself and
-        // compress it for a client that accepts that. The request object is the library's own
-        // non-const one in its connection loop, so emptying these here is safe.
-        auto& libraryRequest = const_cast<httplib::Request&> (request);
+        // compress it for a client that accepts that.
+        auto& libraryRequest = heldByConnection (request);
         libraryRequest.ranges.clear();
         libraryRequest.headers.erase ("Accept-Encoding");
 
@@ -252,16 +277,26 @@ struct StandInService::Impl
             };
         };
 
-        target.Post ("/upload", route (StandInEndpoint::upload));
-        target.Post ("/jobs", route (StandInEndpoint::submit));
+        const auto routeWithBody = [this] (std::optional<StandInEndpoint> endpoint)
+        {
+            return [this, endpoint] (const httplib::Request& request, httplib::Response& response,
+                                     const httplib::ContentReader& readContent)
+            {
+                readRawBody (request, readContent);
+                handle (endpoint, request, response);
+            };
+        };
+
+        target.Post ("/upload", routeWithBody (StandInEndpoint::upload));
+        target.Post ("/jobs", routeWithBody (StandInEndpoint::submit));
         target.Get (R"(/jobs/([^/]+))", route (StandInEndpoint::poll));
         target.Get (R"(/jobs/([^/]+)/download)", route (StandInEndpoint::download));
 
         target.Get (".*", route (std::nullopt));
-        target.Post (".*", route (std::nullopt));
-        target.Put (".*", route (std::nullopt));
-        target.Patch (".*", route (std::nullopt));
-        target.Delete (".*", route (std::nullopt));
+        target.Post (".*", routeWithBody (std::nullopt));
+        target.Put (".*", routeWithBody (std::nullopt));
+        target.Patch (".*", routeWithBody (std::nullopt));
+        target.Delete (".*", routeWithBody (std::nullopt));
     }
 
     void handle (std::optional<StandInEndpoint> endpoint, const httplib::Request& request, httplib::Response& response)

@@ -32,7 +32,8 @@ struct StandInRequest
         name in case-insensitive alphabetical order (the HTTP library keeps no arrival order). */
     std::vector<std::pair<std::string, std::string>> headers;
 
-    /** The body's raw bytes, after any chunked transfer coding has been undone. */
+    /** The body's raw bytes whatever its Content-Type, after any chunked transfer coding,
+        and any gzip or deflate Content-Encoding, has been undone. */
     std::string body;
 
     /** When the request had been read whole. */
