@@ -135,6 +135,12 @@ TEST_F (ProcessorTest, HasItsTwoParametersInHostOrder)
     EXPECT_FALSE (intensity->range.symmetricSkew);
     EXPECT_EQ (intensity->convertFrom0to1 (parameters[1]->getDefaultValue()), 0.5f);
 
+    // The framework's default texts: "On"/"Off", and two decimals for steps of 0.01.
+    EXPECT_EQ (enabled->getCurrentValueAsText(), "On");
+    EXPECT_EQ (parameters[0]->getText (0.0f, 100), "Off");
+    EXPECT_EQ (intensity->getCurrentValueAsText(), "0.50");
+    EXPECT_FLOAT_EQ (intensity->convertFrom0to1 (parameters[1]->getValueForText ("0.37")), 0.37f);
+
     for (auto* parameter : { static_cast<juce::RangedAudioParameter*> (enabled), static_cast<juce::RangedAudioParameter*> (intensity) })
     {
         SCOPED_TRACE (parameter->paramID);

@@ -36,6 +36,8 @@ TEST (SpectralPerturbation, PerturbsTheBinsStrictlyBetween1And15Kilohertz)
         { 48000.0,  512,  512, 11, 159 },   // bin 160 lies exactly at 15 kHz
         { 32000.0,  512,  512, 17, 239 },   // bin 16 lies exactly at 1 kHz
         {  1000.0,  512,  512,  1,   0 },
+        { 20000.0,  512,  512, 26, 255 },   // bin 256 (N/2) lies inside the band but is never touched
+        { 44100.0,    2,    2,  1,   0 },   // the smallest FFT has no bin between 0 and N/2
         { 44100.0,  512,  300, 12, 174 },   // a block shorter than the FFT
         { 44100.0,  256,  600,  6,  87 },   // a block longer than the FFT
     };
