@@ -2,9 +2,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
+
+#if defined (__GNUC__)
+ #define VENTREL_INLINE_ALL_CALLS __attribute__ ((noinline, flatten))
+#else
+ #define VENTREL_INLINE_ALL_CALLS
+#endif
 
 namespace
 {
@@ -49,6 +56,20 @@ namespace
         }
 
         return count;
+    }
+
+    // The floor's draws, with the distribution and the generator inlined into the loop: the
+    // cheapest way to make them with the standard library's code, and one that does not move
+    // when link-time inlining decides differently from one build to the next.
+    VENTREL_INLINE_ALL_CALLS float sumOfDraws (std::normal_distribution<float>& noise,
+                                               std::mt19937& randomEngine, int count)
+    {
+        auto sum = 0.0f;
+
+        for (int i = 0; i < count; ++i)
+            sum += noise (randomEngine);
+
+        return sum;
     }
 
     // Items are samples summed over both channels; "realtime" is seconds of audio per second.
@@ -114,12 +135,7 @@ namespace
         {
             for (int channel = 0; channel < numChannels; ++channel)
             {
-                auto sum = 0.0f;
-
-                for (int i = 0; i < drawsPerChannel; ++i)
-                    sum += noise (randomEngine);
-
-                benchmark::DoNotOptimize (sum);
+                benchmark::DoNotOptimize (sumOfDraws (noise, randomEngine, drawsPerChannel));
 
                 fft.performRealOnlyForwardTransform (fftData.data(), false);
                 fft.performRealOnlyInverseTransform (fftData.data());
