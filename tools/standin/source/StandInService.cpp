@@ -137,6 +137,11 @@ namespace
         multipart body apart, and refuse a form-encoded one over 8 KB before any handler ran. */
     void readRawBody (const httplib::Request& request, const httplib::ContentReader& readContent)
     {
+        // In HTTP/1.1 a request without either header has no body; reading one would wait
+        // for the client to close the connection.
+        if (! request.has_header ("Content-Length") && ! request.has_header ("Transfer-Encoding"))
+            return;
+
         auto& libraryRequest = heldByConnection (request);
         const auto contentTypes = libraryRequest.headers.equal_range ("Content-Type");
         const httplib::Headers savedContentTypes (contentTypes.first, contentTypes.second);

@@ -24,7 +24,8 @@
     - GET /jobs/<id>/download serves the result: 206 with Content-Range for a "Range:
       bytes=a-b" request, 416 for a range starting at or past the end, 200 with the whole
       result when no Range is asked for.
-    Any other path is answered 404 {"error": "not found"}. Every request is logged.
+    Any other path is answered 404 {"error": "not found"}. Every request is logged, except one
+    whose Range header the HTTP library cannot read: the library itself answers that with 416.
 
     Each endpoint has a queue of scripted answers, taken one per request in order; once it is
     empty the endpoint's standing answer (normally StandInAnswer::normal()) is used. All calls
