@@ -40,14 +40,14 @@ std::optional<ByteRange> parseByteRange (const std::string& headerValue, std::ui
     if (headerValue.compare (0, unit.size(), unit) != 0)
         return {};
 
-    const auto spec = headerValue.substr (unit.size());
-    const auto dash = spec.find ('-');
+    const auto rangeText = headerValue.substr (unit.size());
+    const auto dash = rangeText.find ('-');
 
     if (dash == std::string::npos)
         return {};
 
-    const auto firstText = spec.substr (0, dash);
-    const auto lastText = spec.substr (dash + 1);
+    const auto firstText = rangeText.substr (0, dash);
+    const auto lastText = rangeText.substr (dash + 1);
 
     if (firstText.empty())
     {
