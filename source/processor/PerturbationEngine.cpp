@@ -67,6 +67,7 @@ void PerturbationEngine::process (juce::AudioBuffer<float>& buffer)
 void PerturbationEngine::addMicroNoise (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
+    const auto scale = intensity;
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
@@ -74,7 +75,7 @@ void PerturbationEngine::addMicroNoise (juce::AudioBuffer<float>& buffer)
 
         for (int i = 0; i < numSamples; ++i)
         {
-            auto v = noise (randomEngine) * intensity;
+            auto v = noise (randomEngine) * scale;
 
             if (v < -0.01f)
                 v = -0.01f;
@@ -83,6 +84,16 @@ void PerturbationEngine::addMicroNoise (juce::AudioBuffer<float>& buffer)
 
             samples[i] = v + samples[i];
         }
+    }
+}
+
+namespace
+{
+    /** The first sample i of a block of n samples for which (32 * i) / n equals segment. */
+    int firstSampleOfSegment (int segment, int n)
+    {
+        return (int) (((juce::int64) segment * n + PerturbationEngine::numEnergySegments - 1)
+                      / PerturbationEngine::numEnergySegments);
     }
 }
 
@@ -114,11 +125,15 @@ void PerturbationEngine::addEnergyNoise (juce::AudioBuffer<float>& buffer)
             bandGain[(size_t) j] = bandEnergy[(size_t) j] * 0.01f * intensity;
         }
 
-        for (int i = 0; i < n; ++i)
+        // Sample i takes the gain of segment (32 * i) / n: segment seg covers the samples
+        // from ceil (seg * n / 32) up to ceil ((seg + 1) * n / 32), in ascending order.
+        for (int seg = 0; seg < numEnergySegments; ++seg)
         {
-            const auto seg = juce::jlimit (0, numEnergySegments - 1,
-                                           (int) (((juce::int64) numEnergySegments * i) / n));
-            samples[i] = noise (randomEngine) * bandGain[(size_t) seg] + samples[i];
+            const auto gain = bandGain[(size_t) seg];
+            const auto end = firstSampleOfSegment (seg + 1, n);
+
+            for (int i = firstSampleOfSegment (seg, n); i < end; ++i)
+                samples[i] = noise (randomEngine) * gain + samples[i];
         }
     }
 }

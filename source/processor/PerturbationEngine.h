@@ -16,6 +16,14 @@
     process() belong to the audio thread and neither allocate nor lock. The caller keeps
     the two apart (the host never overlaps activation with block processing).
 */
+#if defined (__GNUC__) || defined (__clang__)
+ /** Inlines the noise draws into the stages' sample loops: the distribution's call costs
+     more than its arithmetic there. */
+ #define VENTREL_INLINE_DRAWS __attribute__ ((flatten))
+#else
+ #define VENTREL_INLINE_DRAWS
+#endif
+
 class PerturbationEngine
 {
 public:
@@ -47,9 +55,9 @@ public:
     const std::vector<float>& getBandGain() const noexcept   { return bandGain; }
 
 private:
-    void addMicroNoise (juce::AudioBuffer<float>& buffer);
-    void perturbSpectrum (juce::AudioBuffer<float>& buffer);
-    void addEnergyNoise (juce::AudioBuffer<float>& buffer);
+    VENTREL_INLINE_DRAWS void addMicroNoise (juce::AudioBuffer<float>& buffer);
+    VENTREL_INLINE_DRAWS void perturbSpectrum (juce::AudioBuffer<float>& buffer);
+    VENTREL_INLINE_DRAWS void addEnergyNoise (juce::AudioBuffer<float>& buffer);
 
     double sampleRate = 44100.0;
     float intensity = 0.5f;

@@ -41,7 +41,12 @@ void PerturbationEngine::perturbSpectrum (juce::AudioBuffer<float>& buffer)
         {
             const auto frequency = (float) sampleRate * (float) j / (float) size;
 
-            if (! (frequency > 1000.0f && frequency < 15000.0f))
+            // The bin frequencies only grow with j, so the band ends at the first bin
+            // that reaches 15 kHz.
+            if (! (frequency < 15000.0f))
+                break;
+
+            if (! (frequency > 1000.0f))
                 continue;
 
             auto& re = data[2 * j];
