@@ -171,6 +171,11 @@ WorkerThread::WorkerThread (std::function<void()> call)
 
 WorkerThread::~WorkerThread()
 {
+    join();
+}
+
+void WorkerThread::join()
+{
     if (thread.joinable())
         thread.join();
 }
@@ -180,7 +185,7 @@ bool WorkerThread::finishWhilePumping (int timeoutMs)
     if (! pumpMessagesUntil ([this] { return finished.load(); }, timeoutMs))
         return false;
 
-    thread.join();
+    join();
     return true;
 }
 

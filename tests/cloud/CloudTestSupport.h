@@ -100,6 +100,9 @@ public:
         the thread when it has returned. Returns whether it has. */
     bool finishWhilePumping (int timeoutMs);
 
+    /** Waits for the call to return without running the message loop. */
+    void join();
+
 private:
     std::atomic<bool> finished { false };
     std::thread thread;

@@ -3,6 +3,8 @@
 #include "cloud/CloudJobWorker.h"
 #include "cloud/WorkerMessages.h"
 
+#include <array>
+
 using namespace std::chrono_literals;
 
 namespace
@@ -13,6 +15,22 @@ namespace
     class WindowClosing : public CloudWindowTest
     {
     protected:
+        void SetUp() override
+        {
+            CloudWindowTest::SetUp();
+            service.setRequestObserver ([this] (const StandInRequest& request)
+            {
+                if (request.endpoint)
+                    ++received[(size_t) *request.endpoint];
+            });
+        }
+
+        /** Requests that have reached the endpoint so far, counted as they arrive. */
+        int requestsReceived (StandInEndpoint endpoint) const
+        {
+            return received[(size_t) endpoint].load();
+        }
+
         /** Closes the window and opens a new one in its place, as a host does when the user
             closes the plug-in window and opens it again. */
         void reopenEditor()
@@ -31,6 +49,7 @@ namespace
         }
 
         std::size_t linesBeforeReopening = 0;
+        std::array<std::atomic<int>, 4> received {};
     };
 }
 
@@ -59,6 +78,27 @@ TEST_F (WindowClosing, AJobThatFindsItsWindowClosedAtTheStartPostsNothing)
     EXPECT_EQ (access().statusLabel().getText(), "Ready");
 }
 
+TEST_F (WindowClosing, DuringTheUploadTheJobIsStillSubmittedButNeverPolled)
+{
+    service.script (StandInEndpoint::upload, StandInAnswer::normal().withDelay (2000ms));
+    WorkerThread worker ([request = makeRequest (writeInputFile ("take 1.wav", makeBytes (3000, 8))),
+                          url = baseUrl()]() mutable
+                         {
+                             runCloudJob (std::move (request), url);
+                         });
+
+    // The upload is waiting for its answer when the window closes.
+    const auto uploading = pumpMessagesUntil ([this] { return requestsReceived (StandInEndpoint::upload) == 1; });
+    reopenEditor();
+    ASSERT_TRUE (uploading);
+    ASSERT_TRUE (worker.finishWhilePumping (10000));
+    runPostedMessages();
+
+    EXPECT_EQ (service.requests (StandInEndpoint::submit).size(), 1u);
+    EXPECT_TRUE (service.requests (StandInEndpoint::poll).empty());
+    expectNewWindowUntouched();
+}
+
 TEST_F (WindowClosing, DuringThePauseBetweenPollsTheJobEndsWithoutPollingAgain)
 {
     service.setJobStatuses ({ "RUNNING" });
@@ -85,7 +125,8 @@ TEST_F (WindowClosing, DuringThePauseBetweenPollsTheJobEndsWithoutPollingAgain)
 TEST_F (WindowClosing, DuringTheDownloadTheJobStopsBeforeTheNextRange)
 {
     service.setResult (makeBytes (5 * 65536, 9));
-    service.scriptAlways (StandInEndpoint::download, StandInAnswer::range().withDelay (500ms));
+    service.script (StandInEndpoint::download, StandInAnswer::range());
+    service.script (StandInEndpoint::download, StandInAnswer::range().withDelay (2000ms));
 
     WorkerThread worker ([request = makeRequest (writeInputFile ("take 1.wav", makeBytes (3000, 8))),
                           url = baseUrl()]() mutable
@@ -94,9 +135,9 @@ TEST_F (WindowClosing, DuringTheDownloadTheJobStopsBeforeTheNextRange)
                          });
 
     // The second range request is waiting for its answer when the window closes.
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return service.requests (StandInEndpoint::download).size() >= 2; }));
+    const auto downloading = pumpMessagesUntil ([this] { return requestsReceived (StandInEndpoint::download) == 2; });
     reopenEditor();
-
+    ASSERT_TRUE (downloading);
     ASSERT_TRUE (worker.finishWhilePumping (10000));
     runPostedMessages();
 
