@@ -19,6 +19,44 @@ namespace
         bool readsErrorText;
     };
 
+    /** A JSON string literal as JUCE 8's JSON writer writes it by default: UTF-8 text with
+        quotes, backslashes and control characters escaped and a slash left as it is. JUCE 7's
+        writer instead escapes every non-ASCII character as \uXXXX and writes BEL as "\a",
+        which is no JSON escape at all. */
+    juce::String jsonStringLiteral (const juce::String& text)
+    {
+        juce::String literal ("\"");
+
+        for (auto character : text)
+        {
+            switch (character)
+            {
+                case '"':  literal << "\\\""; break;
+                case '\\': literal << "\\\\"; break;
+                case '\b': literal << "\\b"; break;
+                case '\f': literal << "\\f"; break;
+                case '\t': literal << "\\t"; break;
+                case '\r': literal << "\\r"; break;
+                case '\n': literal << "\\n"; break;
+
+                default:
+                    if (character < 32)
+                        literal << "\\u" << juce::String::toHexString ((int) character).paddedLeft ('0', 4);
+                    else
+                        literal << juce::String::charToString (character);
+            }
+        }
+
+        return literal + "\"";
+    }
+
+    /** The job submission's body: the object { "input_s3_uri": uri } in the writer's
+        multi-line layout, CR LF and an indent of two spaces. */
+    juce::String submissionBody (const juce::String& inputS3Uri)
+    {
+        return "{\r\n  \"" + inputS3UriMember.toString() + "\": " + jsonStringLiteral (inputS3Uri) + "\r\n}";
+    }
+
     ExchangeOutcome exchange (const Request& request)
     {
         ExchangeOutcome outcome;
@@ -90,10 +128,7 @@ ExchangeOutcome CloudExchanges::uploadWav (const juce::String& baseUrl,
 
 ExchangeOutcome CloudExchanges::submitJob (const juce::String& baseUrl, const juce::String& inputS3Uri)
 {
-    auto* body = new juce::DynamicObject();
-    body->setProperty (inputS3UriMember, inputS3Uri);
-
-    return exchange ({ juce::URL (baseUrl + "/jobs").withPOSTData (juce::JSON::toString (juce::var (body))),
+    return exchange ({ juce::URL (baseUrl + "/jobs").withPOSTData (submissionBody (inputS3Uri)),
                        "POST",
                        "Content-Type: application/json\r\n",
                        30000,

@@ -58,12 +58,20 @@ INSTANTIATE_TEST_SUITE_P (FileNames, UploadRequest,
                                              UploadNameCase { "take 1\r\nX-Injected: yes.wav", "take 1X-Injected: yes.wav" },
                                              UploadNameCase { "line\nbreak\r.wav", "linebreak.wav" }));
 
-TEST (SubmitRequest, BodyIsTheUploadAddressAsJuceWritesJson)
+struct SubmitBodyCase
+{
+    const char* uri;            // UTF-8
+    const char* expectedValue;  // the JSON string as it must stand in the body, UTF-8
+};
+
+class SubmitRequest : public ::testing::TestWithParam<SubmitBodyCase> {};
+
+TEST_P (SubmitRequest, BodyIsTheUploadAddressAsJuceWritesJson)
 {
     StandInService service;
     ASSERT_TRUE (service.start());
 
-    const auto outcome = CloudExchanges::submitJob (service.baseUrl(), R"(s3://bucket/in/take "1" \ a.wav)");
+    const auto outcome = CloudExchanges::submitJob (service.baseUrl(), juce::String::fromUTF8 (GetParam().uri));
 
     EXPECT_EQ (outcome.kind, ExchangeOutcome::Kind::success);
     EXPECT_EQ (outcome.value, "job-1");
@@ -76,8 +84,20 @@ TEST (SubmitRequest, BodyIsTheUploadAddressAsJuceWritesJson)
     EXPECT_EQ (request.target, "/jobs");
     EXPECT_EQ (countHeaders (request, "Content-Type"), 1);
     EXPECT_EQ (request.getHeader ("Content-Type"), "application/json");
-    EXPECT_EQ (request.body, "{\r\n  \"input_s3_uri\": \"s3://bucket/in/take \\\"1\\\" \\\\ a.wav\"\r\n}");
+    EXPECT_EQ (request.body, std::string ("{\r\n  \"input_s3_uri\": ") + GetParam().expectedValue + "\r\n}");
 }
+
+INSTANTIATE_TEST_SUITE_P (Addresses, SubmitRequest,
+                          ::testing::Values (
+                              // Slashes stay, a quote and a backslash are escaped.
+                              SubmitBodyCase { R"(s3://bucket/in/take "1" \ a.wav)",
+                                               R"("s3://bucket/in/take \"1\" \\ a.wav")" },
+                              // Text beyond ASCII is sent as UTF-8, not as \u escapes.
+                              SubmitBodyCase { "s3://b/Aufnahme \xc3\xa4 \xe2\x82\xac \xf0\x9f\x8e\xb5.wav",
+                                               "\"s3://b/Aufnahme \xc3\xa4 \xe2\x82\xac \xf0\x9f\x8e\xb5.wav\"" },
+                              // Control characters are escaped, the short forms where JSON has one.
+                              SubmitBodyCase { "a\tb\nc\rd\be\ff\x01g\x07h\x1f",
+                                               R"("a\tb\nc\rd\be\ff\u0001g\u0007h\u001f")" }));
 
 //==============================================================================
 TEST_F (CloudWindowTest, NumericJobIdNamesThePollAndDownloadPathsAndRangesFollowTheReceivedBytes)
