@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Checks the Windows cross-build (scripts/windows-build.sh, in ${WINDOWS_BUILD_DIR:-build-win}) on
+# this machine under Wine: the DLL's version block, exports and imports; the end-to-end suite of
+# the Linux build with the Windows host and plug-in; and, when a Linux build is present in
+# ${LINUX_BUILD_DIR:-build}, that both builds report, save and restore alike. Wine runs in a
+# private prefix, removed afterwards, and the editor's window on a private Xvfb display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/windows-setup.sh
+source scripts/xvfb.sh
+
+windows_dir=$PWD/${WINDOWS_BUILD_DIR:-build-win}
+linux_dir=$PWD/${LINUX_BUILD_DIR:-build}
+checks_dir=${WINDOWS_CHECKS_DIR:-build-win-checks}
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d /tmp/ventrel-wine-XXXXXX)
+export WINEDEBUG=-all
+# No Mono or Gecko installers: nothing here needs .NET or an HTML engine.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+stop_wine() {
+    wineserver -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap stop_wine EXIT
+
+wineserver -p    # stays up between the many short Wine runs of the checks
+wineboot --init >/dev/null 2>&1
+
+cmake -S tests/windows -B "$checks_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVENTREL_WINDOWS_BUILD_DIR="$windows_dir" -DVENTREL_LINUX_BUILD_DIR="$linux_dir"
+cmake --build "$checks_dir" --parallel "$(nproc)"
+(cd "$checks_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)

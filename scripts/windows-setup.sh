@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, the Debian packages that the Windows cross-build and its checks under
+# Wine need beyond scripts/setup.sh's. Packages already present are left alone.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build ccache juce-modules-source
+    g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev
+    libpng-dev libjpeg-dev
+    wine64 wine python3-pefile
+    g++ libgtest-dev libpng-dev xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
