@@ -11,7 +11,9 @@ BUILD_DIR=build bash scripts/build.sh
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
 
 if [ -n "$(cd build && ctest -N -L sanitize | grep 'Test *#' || true)" ]; then
-    BUILD_DIR=build-tsan bash scripts/build.sh -DVENTREL_SANITIZER=thread -DVENTREL_BUILD_BENCHMARKS=OFF
+    # Only the suites that hold sanitize-labelled tests are built again.
+    BUILD_DIR=build-tsan BUILD_TARGETS="VentrelEditorTests VentrelCloudTests VentrelJobWindowTests" \
+        bash scripts/build.sh -DVENTREL_SANITIZER=thread -DVENTREL_BUILD_BENCHMARKS=OFF
     (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ctest --output-on-failure --parallel "$(nproc)" --timeout 900 -L sanitize)
 fi
