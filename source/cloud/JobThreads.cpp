@@ -6,6 +6,7 @@
 #include <list>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -21,18 +22,30 @@ namespace
     public:
         ~Workers()      { stopAll(); }
 
-        void start (std::function<void()> job)
+        bool start (std::function<void()> job)
         {
             std::lock_guard<std::mutex> lock (mutex);
             reapFinished();
             stopping = false;
 
             auto& worker = workers.emplace_back();
-            worker.thread = std::thread ([&worker, job = std::move (job)]
-                                         {
-                                             job();
-                                             worker.finished = true;
-                                         });
+
+            try
+            {
+                worker.thread = std::thread ([&worker, job = std::move (job)]
+                                             {
+                                                 job();
+                                                 worker.finished = true;
+                                             });
+            }
+            catch (const std::system_error&)
+            {
+                // std::thread reports a thread that the system cannot start only this way.
+                workers.pop_back();
+                return false;
+            }
+
+            return true;
         }
 
         void stopAll()
@@ -150,10 +163,10 @@ namespace
     };
 }
 
-void JobThreads::start (std::function<void()> job)
+bool JobThreads::start (std::function<void()> job)
 {
     StopAtShutdown::getInstance();
-    workers().start (std::move (job));
+    return workers().start (std::move (job));
 }
 
 void JobThreads::stopAll()                                  { workers().stopAll(); }

@@ -18,8 +18,8 @@
 class JobThreads
 {
 public:
-    /** Runs the job on a new thread. Message thread only. */
-    static void start (std::function<void()> job);
+    /** Runs the job on a new thread; false when the system cannot start one. Message thread only. */
+    static bool start (std::function<void()> job);
 
     /** Stops and joins every worker; afterwards new requests fail until the next start(). */
     static void stopAll();

@@ -19,7 +19,16 @@ void VentrelPluginAudioProcessorEditor::startProcessing()
     JobRequest request { EditorHandle (this), selectedFile, editorAlive };
 
     // The window never waits for its job: the worker reports back through posted closures.
-    JobThreads::start ([request = std::move (request)]() mutable { runCloudJob (std::move (request)); });
+    const auto started = JobThreads::start ([request = std::move (request)]() mutable
+                                            {
+                                                runCloudJob (std::move (request));
+                                            });
+
+    if (! started)
+    {
+        setStatusLine ({ "Could not start the job", errorColour });
+        processButton.setEnabled (true);
+    }
 }
 
 void VentrelPluginAudioProcessorEditor::promptSaveResult (EditorHandle safeEditor,
