@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the Windows cross-build (scripts/windows-build.sh, in ${WINDOWS_BUILD_DIR:-build-win}) on
 # this machine under Wine: the DLL's version block, exports and imports; the end-to-end suite of
-# the Linux build with the Windows host and plug-in; and, when a Linux build is present in
-# ${LINUX_BUILD_DIR:-build}, that both builds report, save and restore alike. Wine runs in a
-# private prefix, removed afterwards, and the editor's window on a private Xvfb display.
+# the Linux build with the Windows host and plug-in; the Windows test program; and, with the Linux
+# build in ${LINUX_BUILD_DIR-build} (set it empty to leave these out), that both builds report,
+# save and restore alike, and one whole cloud job through the plug-in's window against the Linux
+# stand-in service. Wine runs in a private prefix, removed afterwards, and windows on a private
+# Xvfb display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +13,8 @@ bash scripts/windows-setup.sh
 source scripts/xvfb.sh
 
 windows_dir=$PWD/${WINDOWS_BUILD_DIR:-build-win}
-linux_dir=$PWD/${LINUX_BUILD_DIR:-build}
+linux_dir=${LINUX_BUILD_DIR-build}
+[ -z "$linux_dir" ] || linux_dir=$(realpath "$linux_dir")
 checks_dir=${WINDOWS_CHECKS_DIR:-build-win-checks}
 
 export WINEPREFIX

@@ -1,0 +1,116 @@
+#include "NativeDialogs.h"
+
+#include "cloud/CloudJobWorker.h"
+#include "cloud/WorkerMessages.h"
+#include "processor/VentrelPluginAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace juce
+{
+    // Declared by JUCE's message loop, which runs the test's message thread here.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    /** The first T inside the component, at any depth, that passes the test. */
+    template <typename T>
+    T* findChild (juce::Component& parent, const std::function<bool (T&)>& test)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* match = dynamic_cast<T*> (child); match != nullptr && test (*match))
+                return match;
+
+            if (auto* found = findChild<T> (*child, test))
+                return found;
+        }
+
+        return nullptr;
+    }
+
+    juce::String environmentValue (const char* name)
+    {
+        return juce::SystemStats::getEnvironmentVariable (name, {});
+    }
+}
+
+// The script that runs this test starts the stand-in service, names it and the file it serves
+// as every job's result in the environment, and checks the requests the service received.
+TEST (CloudJob, OneWholeJobFromTheWindowSavesTheServedBytes)
+{
+    const auto serviceUrl = environmentValue ("VENTREL_STANDIN_URL");
+    const juce::File servedFile (environmentValue ("VENTREL_STANDIN_RESULT"));
+    ASSERT_TRUE (serviceUrl.startsWith ("http://127.0.0.1:")) << serviceUrl;
+    ASSERT_TRUE (servedFile.existsAsFile()) << servedFile.getFullPathName();
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ventrel-wine-job", {}, false);
+    ASSERT_TRUE (folder.createDirectory());
+    const juce::ScopeGuard removeFolder { [&folder] { folder.deleteRecursively(); } };
+    const auto input = folder.getChildFile ("take.wav");
+    ASSERT_TRUE (input.replaceWithText ("the take to process"));
+
+    ScopedCloudBaseUrlOverride serviceOverride (serviceUrl);
+    juce::StringArray shownLines;
+    setShownStatusObserver ([&shownLines] (const StatusLine& line) { shownLines.add (line.text); });
+    const juce::ScopeGuard stopObserving { [] { setShownStatusObserver (nullptr); } };
+
+    VentrelPluginAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+
+    dynamic_cast<juce::FileDragAndDropTarget&> (*editor).filesDropped ({ input.getFullPathName() }, 20, 20);
+
+    auto* processButton = findChild<juce::TextButton> (*editor, [] (auto& button) { return button.getButtonText() == "Process & save..."; });
+    ASSERT_NE (processButton, nullptr);
+    processButton->triggerClick();
+
+    // Upload, job, polls and download end in the save dialog, which proposes the input's
+    // name + "_processed.wav" beside it; accepting that saves there.
+    ASSERT_TRUE (pumpMessagesUntil ([] { return acceptNativeDialog ("Save processed WAV"); }, 60000))
+        << "no save dialog; the window showed: " << shownLines.joinIntoString (" | ");
+
+    // The window shows the outcome of the save itself, in the status label.
+    const auto findSavedLine = [&editor]
+    {
+        return findChild<juce::Label> (*editor, [] (auto& label) { return label.getText().startsWith ("Saved: "); });
+    };
+
+    ASSERT_TRUE (pumpMessagesUntil ([&findSavedLine] { return findSavedLine() != nullptr; }, 15000))
+        << "nothing saved; the job's lines were: " << shownLines.joinIntoString (" | ");
+
+    EXPECT_EQ (findSavedLine()->getText(), "Saved: take_processed.wav");
+    EXPECT_TRUE (processButton->isEnabled());
+
+    const auto saved = folder.getChildFile ("take_processed.wav");
+
+    juce::MemoryBlock savedBytes, servedBytes;
+    EXPECT_TRUE (saved.loadFileAsData (savedBytes)) << saved.getFullPathName();
+    ASSERT_TRUE (servedFile.loadFileAsData (servedBytes));
+    EXPECT_EQ (savedBytes.getSize(), servedBytes.getSize());
+    EXPECT_TRUE (savedBytes == servedBytes) << "the saved file differs from the served one";
+
+    EXPECT_TRUE (shownLines.contains ("Downloading: " + juce::File::descriptionOfSizeInBytes ((juce::int64) servedBytes.getSize())
+                                      + " / " + juce::File::descriptionOfSizeInBytes ((juce::int64) servedBytes.getSize())))
+        << shownLines.joinIntoString (" | ");
+}
