@@ -20,8 +20,8 @@ protected:
     juce::FileChooserDialogBox* clickAndWaitForDialog (juce::Button& button)
     {
         button.triggerClick();
-        pumpMessagesUntil ([] { return findOpenFileDialog() != nullptr; });
-        return findOpenFileDialog();
+        pumpMessagesUntil ([] { return findFileDialog() != nullptr; });
+        return findFileDialog();
     }
 
     static juce::FileBrowserComponent* browserOf (juce::FileChooserDialogBox& dialog)
@@ -157,7 +157,7 @@ TEST_F (FileSelectionTest, ChoosingInTheDialogSelectsTheFile)
 
     ASSERT_TRUE (pumpMessagesUntil ([this] { return access().openChooser() == nullptr; }));
     expectSelected (take);
-    EXPECT_EQ (findOpenFileDialog(), nullptr);
+    EXPECT_EQ (findFileDialog(), nullptr);
 
     // The next dialog starts in the folder the file came from.
     dialog = clickAndWaitForDialog (access().chooseButton());
@@ -202,7 +202,7 @@ TEST_F (FileSelectionTest, CancellingTheDialogChangesNothing)
 
     ASSERT_TRUE (pumpMessagesUntil ([this] { return access().openChooser() == nullptr; }));
     expectSelected (chosen);
-    EXPECT_TRUE (pumpMessagesUntil ([] { return findOpenFileDialog() == nullptr; }));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return findFileDialog() == nullptr; }));
 }
 
 TEST_F (FileSelectionTest, StartFolderFallsBackToMusicWhenTheLastFolderIsGone)
@@ -274,9 +274,9 @@ TEST_F (FileSelectionTest, ClosingTheWindowTakesTheOpenDialogWithIt)
 
     closeEditor();
 
-    EXPECT_EQ (findOpenFileDialog(), nullptr);
+    EXPECT_EQ (findFileDialog(), nullptr);
     pumpMessagesFor (300);
-    EXPECT_EQ (findOpenFileDialog(), nullptr);
+    EXPECT_EQ (findFileDialog(), nullptr);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 
