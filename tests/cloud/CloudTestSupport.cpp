@@ -3,58 +3,10 @@
 #include "cloud/CloudJobWorker.h"
 #include "cloud/WorkerMessages.h"
 
-#include <X11/Xlib.h>
-
-#include <cstdlib>
 #include <random>
-
-namespace juce
-{
-    // The message loop's single step. JUCE keeps its own loop helpers for builds that allow
-    // modal loops; this build does not, so the tests drive the loop with this call.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
-    juce::File testHome;
-
-    // A bare X server without a window manager lacks some of the atoms JUCE asks for, and the
-    // default handler ends the process at the first such error. A host application installs
-    // its own handler; the tests do the same and let those errors pass.
-    int ignoreXError (Display*, XErrorEvent*)
-    {
-        return 0;
-    }
-
-    /** Starts JUCE's message thread and window system once for the whole test program, with
-        a home folder of its own so that the dialogs' default folders are known. */
-    class JuceGuiEnvironment : public ::testing::Environment
-    {
-    public:
-        void SetUp() override
-        {
-            testHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("ventrel-cloud-tests-" + juce::Uuid().toString());
-            testHome.getChildFile ("Music").createDirectory();
-            setenv ("HOME", testHome.getFullPathName().toRawUTF8(), 1);
-
-            XInitThreads();
-            XSetErrorHandler (ignoreXError);
-
-            gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        }
-
-        void TearDown() override
-        {
-            gui.reset();
-            testHome.deleteRecursively();
-        }
-
-    private:
-        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
-    };
-
     std::string describe (const juce::String& text, juce::Colour colour)
     {
         return "\"" + text.toStdString() + "\" in " + colour.toDisplayString (true).toStdString();
@@ -90,48 +42,6 @@ std::vector<ExpectedLine> operator+ (std::vector<ExpectedLine> first, const std:
 {
     first.insert (first.end(), second.begin(), second.end());
     return first;
-}
-
-bool hasDisplay()
-{
-    const auto* display = std::getenv ("DISPLAY");
-    return display != nullptr && *display != 0;
-}
-
-bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
-}
-
-void runPostedMessages()
-{
-    // Posted closures run in the order they were posted, so once this one has run, so has
-    // every one posted before it.
-    auto reached = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([reached] { *reached = true; });
-    ASSERT_TRUE (pumpMessagesUntil ([reached] { return *reached; }));
-}
-
-juce::FileChooserDialogBox* findFileDialog()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
-            return dialog;
-
-    return nullptr;
 }
 
 std::string makeBytes (std::size_t size, unsigned int seed)
@@ -189,32 +99,21 @@ bool WorkerThread::finishWhilePumping (int timeoutMs)
     return true;
 }
 
-HostWindow::HostWindow (juce::AudioProcessorEditor* editor)
-    : juce::DocumentWindow ("Ventrel Mavel", juce::Colours::black, juce::DocumentWindow::closeButton)
-{
-    const auto editorSize = editor->getLocalBounds();
-    setUsingNativeTitleBar (true);
-    setContentOwned (editor, false);
-    setBounds (editorSize.withPosition (40, 40));
-    setVisible (true);
-}
-
 void CloudWindowTest::SetUp()
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "These tests open windows and need an X display (DISPLAY is not set)";
+    EditorWindowTest::SetUp();
+
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     ASSERT_TRUE (service.start());
-
-    folder = testHome.getNonexistentChildFile ("test", {}, false);
-    ASSERT_TRUE (folder.createDirectory());
 
     setShownStatusObserver ([this] (const StatusLine& line)
     {
         shown.push_back ({ line.text, line.colour, editor != nullptr && access().processButton().isEnabled() });
     });
 
-    openEditor();
+    reopenEditor();
 }
 
 void CloudWindowTest::TearDown()
@@ -223,25 +122,7 @@ void CloudWindowTest::TearDown()
     runPostedMessages();
     setShownStatusObserver ({});
     service.stop();
-
-    if (folder != juce::File())
-        folder.deleteRecursively();
-}
-
-void CloudWindowTest::openEditor()
-{
-    closeEditor();
-
-    editor = dynamic_cast<VentrelPluginAudioProcessorEditor*> (processor.createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    window = std::make_unique<HostWindow> (editor);
-    pumpMessagesUntil ([this] { return editor->isShowing(); });
-}
-
-void CloudWindowTest::closeEditor()
-{
-    window.reset();
-    editor = nullptr;
+    EditorWindowTest::TearDown();
 }
 
 JobRequest CloudWindowTest::makeRequest (const juce::File& inputFile)
@@ -279,7 +160,5 @@ juce::File CloudWindowTest::writeInputFile (const juce::String& name, const std:
 
 int main (int argc, char** argv)
 {
-    ::testing::InitGoogleTest (&argc, argv);
-    ::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment());
-    return RUN_ALL_TESTS();
+    return runWindowTests (argc, argv, "ventrel-cloud-tests");
 }

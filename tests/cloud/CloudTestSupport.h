@@ -1,33 +1,19 @@
 #pragma once
 
+#include "EditorWindowTest.h"
+#include "FileDialogFinding.h"
+#include "MessagePumping.h"
+#include "WindowTestEnvironment.h"
 #include "cloud/JobRequest.h"
 #include "cloud/StatusLine.h"
-#include "editor/VentrelPluginAudioProcessorEditor.h"
-#include "processor/VentrelPluginAudioProcessor.h"
 
 #include <standin/StandInService.h>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
-
-/** Reaches the editor's controls and its job and save steps from the tests. */
-struct EditorTestAccess
-{
-    VentrelPluginAudioProcessorEditor& editor;
-
-    juce::Label& statusLabel()                      { return editor.statusLabel; }
-    juce::TextButton& processButton()               { return editor.processButton; }
-    const juce::FileChooser* saveChooser() const    { return editor.saveChooser.get(); }
-    std::shared_ptr<std::atomic<bool>> editorAlive() { return editor.editorAlive; }
-
-    void selectInputFile (const juce::File& file)   { editor.selectInputFile (file); }
-    void startProcessing()                          { editor.startProcessing(); }
-};
 
 /** A status line as the window showed it, with the state of "Process & save..." just then. */
 struct ShownLine
@@ -53,34 +39,6 @@ std::vector<ExpectedLine> progressLines (std::initializer_list<const char*> text
 
 /** The two vectors joined. */
 std::vector<ExpectedLine> operator+ (std::vector<ExpectedLine> first, const std::vector<ExpectedLine>& second);
-
-/** True when an X display is there to open windows on. */
-bool hasDisplay();
-
-/** Runs the message loop until the condition holds or the time is up; returns the condition. */
-bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 10000);
-
-/** Runs the message loop until every closure posted so far has run. */
-void runPostedMessages();
-
-/** The file dialog that is open on the desktop, or nullptr. */
-juce::FileChooserDialogBox* findFileDialog();
-
-/** The first component inside the given one (at any depth) that is a T and passes the test. */
-template <typename T>
-T* findChildComponent (juce::Component& parent, const std::function<bool (T&)>& test = [] (T&) { return true; })
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* match = dynamic_cast<T*> (child); match != nullptr && test (*match))
-            return match;
-
-        if (auto* inner = findChildComponent<T> (*child, test))
-            return inner;
-    }
-
-    return nullptr;
-}
 
 /** Bytes that a text-minded transfer would spoil: zeros, CR LF pairs, every byte value. */
 std::string makeBytes (std::size_t size, unsigned int seed);
@@ -108,26 +66,13 @@ private:
     std::thread thread;
 };
 
-/** A plug-in window as a host shows it: a desktop window holding the editor that the
-    processor creates, which the window deletes when it closes. */
-class HostWindow : public juce::DocumentWindow
-{
-public:
-    explicit HostWindow (juce::AudioProcessorEditor* editor);
-};
-
 /** A running stand-in service and an open plug-in window that records every status line a
     job shows in it. Tests are skipped when there is no X display. */
-class CloudWindowTest : public ::testing::Test
+class CloudWindowTest : public EditorWindowTest
 {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    void openEditor();
-    void closeEditor();
-
-    EditorTestAccess access() { return { *editor }; }
 
     /** A request for a job of the open window, sharing its liveness flag, as the window
         makes it when a job starts. */
@@ -150,13 +95,6 @@ protected:
     juce::String baseUrl() const { return service.baseUrl(); }
 
     StandInService service;
-
-    /** A folder of the test's own, removed after the test. */
-    juce::File folder;
-
-    VentrelPluginAudioProcessor processor;
-    std::unique_ptr<HostWindow> window;
-    VentrelPluginAudioProcessorEditor* editor = nullptr;
 
     /** Every status line that a job showed in a window, in order. */
     std::vector<ShownLine> shown;

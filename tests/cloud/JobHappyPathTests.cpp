@@ -69,7 +69,7 @@ TEST_F (CloudWindowTest, JobPollsUntilSucceededDownloadsAndHandsTheResultToTheSa
     });
     ASSERT_NE (saveButton, nullptr);
     saveButton->triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return access().processButton().isEnabled(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return access().processButton().isEnabled(); }, 10000));
 
     juce::MemoryBlock saved;
     ASSERT_TRUE (proposed.loadFileAsData (saved));

@@ -35,8 +35,7 @@ namespace
             closes the plug-in window and opens it again. */
         void reopenEditor()
         {
-            closeEditor();
-            openEditor();
+            CloudWindowTest::reopenEditor();
             linesBeforeReopening = shown.size();
         }
 
@@ -88,7 +87,7 @@ TEST_F (WindowClosing, DuringTheUploadTheJobIsStillSubmittedButNeverPolled)
                          });
 
     // The upload is waiting for its answer when the window closes.
-    const auto uploading = pumpMessagesUntil ([this] { return requestsReceived (StandInEndpoint::upload) == 1; });
+    const auto uploading = pumpMessagesUntil ([this] { return requestsReceived (StandInEndpoint::upload) == 1; }, 10000);
     reopenEditor();
     ASSERT_TRUE (uploading);
     ASSERT_TRUE (worker.finishWhilePumping (10000));
@@ -108,7 +107,7 @@ TEST_F (WindowClosing, DuringThePauseBetweenPollsTheJobEndsWithoutPollingAgain)
                              runCloudJob (std::move (request), url);
                          });
 
-    const auto polled = pumpMessagesUntil ([this] { return ! shown.empty() && shown.back().text == "Jobs: RUNNING"; });
+    const auto polled = pumpMessagesUntil ([this] { return ! shown.empty() && shown.back().text == "Jobs: RUNNING"; }, 10000);
     reopenEditor();
     const auto closedAt = std::chrono::steady_clock::now();
     ASSERT_TRUE (polled);
@@ -135,7 +134,7 @@ TEST_F (WindowClosing, DuringTheDownloadTheJobStopsBeforeTheNextRange)
                          });
 
     // The second range request is waiting for its answer when the window closes.
-    const auto downloading = pumpMessagesUntil ([this] { return requestsReceived (StandInEndpoint::download) == 2; });
+    const auto downloading = pumpMessagesUntil ([this] { return requestsReceived (StandInEndpoint::download) == 2; }, 10000);
     reopenEditor();
     ASSERT_TRUE (downloading);
     ASSERT_TRUE (worker.finishWhilePumping (10000));
