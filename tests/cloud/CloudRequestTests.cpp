@@ -18,6 +18,11 @@ namespace
         const char* headerValue;
     };
 
+    void PrintTo (const UploadNameCase& nameCase, std::ostream* os)
+    {
+        *os << juce::String (nameCase.headerValue).quoted();
+    }
+
     class UploadRequest : public ::testing::TestWithParam<UploadNameCase>
     {
     protected:
@@ -63,6 +68,11 @@ struct SubmitBodyCase
     const char* uri;            // UTF-8
     const char* expectedValue;  // the JSON string as it must stand in the body, UTF-8
 };
+
+void PrintTo (const SubmitBodyCase& bodyCase, std::ostream* os)
+{
+    *os << bodyCase.expectedValue;
+}
 
 class SubmitRequest : public ::testing::TestWithParam<SubmitBodyCase> {};
 
