@@ -3,12 +3,14 @@
 # Wine need beyond scripts/setup.sh's. Packages already present are left alone.
 set -euo pipefail
 
+# The MinGW-w64 compilers of the posix thread model (with std::thread), which bring MinGW's
+# binutils and Windows headers; libpng and libjpeg headers for the image-codec stand-ins; Wine
+# and pefile for the checks, and what the Linux side of the checks builds with.
 packages=(
     cmake ninja-build ccache juce-modules-source
-    g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev
-    libpng-dev libjpeg-dev
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libpng-dev libjpeg-dev
     wine64 wine python3-pefile
-    g++ libgtest-dev libpng-dev xvfb xauth
+    g++ libgtest-dev xvfb xauth
 )
 
 missing=()
