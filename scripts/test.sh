@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: the whole suite in a Release build, then the
-# tests labelled "sanitize" again in a ThreadSanitizer build.
+# Sets everything up, builds, and runs every test: the whole suite in a Release build, the
+# Windows cross-build and its checks under Wine, then the tests labelled "sanitize" again in a
+# ThreadSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +10,10 @@ source scripts/xvfb.sh
 
 BUILD_DIR=build bash scripts/build.sh
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
+
+# The Windows x64 build, cross-compiled with MinGW-w64, and its checks under Wine.
+bash scripts/windows-build.sh
+LINUX_BUILD_DIR=build bash scripts/windows-check.sh
 
 if [ -n "$(cd build && ctest -N -L sanitize | grep 'Test *#' || true)" ]; then
     # Only the suites that hold sanitize-labelled tests are built again.

@@ -36,10 +36,12 @@ wineboot --init >/dev/null 2>&1
 cmake -S tests/windows -B "$checks_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVENTREL_WINDOWS_BUILD_DIR="$windows_dir" -DVENTREL_LINUX_BUILD_DIR="$linux_dir"
 cmake --build "$checks_dir" --parallel "$(nproc)"
-(cd "$checks_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+# A Wine process now and then ends with status 1 and no output while many start at once (seen
+# once in a few dozen runs, on a different check each time): a check that fails is run once more.
+(cd "$checks_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2)
 
 # A picture of the plug-in's window as the Windows build shows it under Wine, to look at.
 "$checks_dir/wine-vsthost.sh" snapshot \
-    "$windows_dir/VentrelMavel_artefacts/Release/VST3/Ventrel Mavel.vst3/Contents/x86_64-win/Ventrel Mavel.vst3" \
+    "$windows_dir/VentrelMavel_artefacts/Release/VST3/Ventrel Mavel.vst3" \
     "$checks_dir/window-under-wine.png"
 echo "The window under Wine: $checks_dir/window-under-wine.png"

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 check=$1
-linux_host=$2 linux_bundle=$3 windows_host=$4 windows_dll=$5
+linux_host=$2 linux_bundle=$3 windows_host=$4 windows_bundle=$5
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,21 +40,21 @@ state_crosses() {
 
 case "$check" in
     same-host-view)
-        diff <(host_view "$linux_host" "$linux_bundle") <(host_view "$windows_host" "$windows_dll") \
+        diff <(host_view "$linux_host" "$linux_bundle") <(host_view "$windows_host" "$windows_bundle") \
             || fail "the Windows build reports itself differently from the Linux build"
-        host_view "$windows_host" "$windows_dll" | head -5
+        host_view "$windows_host" "$windows_bundle" | head -5
         ;;
     same-saved-state)
         "$linux_host" save-state "$linux_bundle" "$work/linux.state" --param mavelingEnabled=0 --param mavelingIntensity=0.3
-        "$windows_host" save-state "$windows_dll" "$work/windows.state" --param mavelingEnabled=0 --param mavelingIntensity=0.3
+        "$windows_host" save-state "$windows_bundle" "$work/windows.state" --param mavelingEnabled=0 --param mavelingIntensity=0.3
         cmp "$work/linux.state" "$work/windows.state" || fail "the two builds save different bytes"
         echo "both saved $(wc -c <"$work/linux.state") identical bytes"
         ;;
     state-windows-to-linux)
-        state_crosses "$windows_host" "$windows_dll" "$linux_host" "$linux_bundle"
+        state_crosses "$windows_host" "$windows_bundle" "$linux_host" "$linux_bundle"
         ;;
     state-linux-to-windows)
-        state_crosses "$linux_host" "$linux_bundle" "$windows_host" "$windows_dll"
+        state_crosses "$linux_host" "$linux_bundle" "$windows_host" "$windows_bundle"
         ;;
     *)
         echo "unknown check: $check" >&2

@@ -13,6 +13,20 @@ namespace
         return juce::String ((juce::uint32) stringId.hashCode() & 0x7fffffffu);
     }
 
+    /** JUCE 7's VST3 hosting on Windows loads the module file inside a bundle
+        (Contents/x86_64-win/<bundle name>), not the bundle folder that hosts are given. */
+    juce::File moduleFileOf (const juce::File& bundle)
+    {
+       #if JUCE_WINDOWS
+        const auto inside = bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+
+        if (bundle.isDirectory() && inside.existsAsFile())
+            return inside;
+       #endif
+
+        return bundle;
+    }
+
     juce::String parameterIdOf (const juce::AudioProcessorParameter& parameter)
     {
         if (auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (&parameter))
@@ -34,7 +48,7 @@ HostedPlugin::HostedPlugin (const juce::File& bundle, double sampleRate, int blo
 
     auto format = std::make_unique<juce::VST3PluginFormat>();
     juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, bundle.getFullPathName());
+    format->findAllTypesForFile (found, moduleFileOf (bundle).getFullPathName());
     formatManager.addFormat (format.release());
 
     if (found.isEmpty())
