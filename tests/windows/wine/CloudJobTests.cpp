@@ -1,5 +1,8 @@
 #include "NativeDialogs.h"
 
+#include "FileDialogFinding.h"
+#include "MessagePumping.h"
+
 #include "cloud/CloudJobWorker.h"
 #include "cloud/WorkerMessages.h"
 #include "processor/VentrelPluginAudioProcessor.h"
@@ -8,46 +11,8 @@
 
 #include <functional>
 
-namespace juce
-{
-    // Declared by JUCE's message loop, which runs the test's message thread here.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-    bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
-
-    /** The first T inside the component, at any depth, that passes the test. */
-    template <typename T>
-    T* findChild (juce::Component& parent, const std::function<bool (T&)>& test)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* match = dynamic_cast<T*> (child); match != nullptr && test (*match))
-                return match;
-
-            if (auto* found = findChild<T> (*child, test))
-                return found;
-        }
-
-        return nullptr;
-    }
-
     juce::String environmentValue (const char* name)
     {
         return juce::SystemStats::getEnvironmentVariable (name, {});
@@ -81,7 +46,7 @@ TEST (CloudJob, OneWholeJobFromTheWindowSavesTheServedBytes)
 
     dynamic_cast<juce::FileDragAndDropTarget&> (*editor).filesDropped ({ input.getFullPathName() }, 20, 20);
 
-    auto* processButton = findChild<juce::TextButton> (*editor, [] (auto& button) { return button.getButtonText() == "Process & save..."; });
+    auto* processButton = findChildComponent<juce::TextButton> (*editor, [] (auto& button) { return button.getButtonText() == "Process & save..."; });
     ASSERT_NE (processButton, nullptr);
     processButton->triggerClick();
 
@@ -93,7 +58,7 @@ TEST (CloudJob, OneWholeJobFromTheWindowSavesTheServedBytes)
     // The window shows the outcome of the save itself, in the status label.
     const auto findSavedLine = [&editor]
     {
-        return findChild<juce::Label> (*editor, [] (auto& label) { return label.getText().startsWith ("Saved: "); });
+        return findChildComponent<juce::Label> (*editor, [] (auto& label) { return label.getText().startsWith ("Saved: "); });
     };
 
     ASSERT_TRUE (pumpMessagesUntil ([&findSavedLine] { return findSavedLine() != nullptr; }, 15000))
