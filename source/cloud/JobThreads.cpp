@@ -69,12 +69,6 @@ namespace
                     worker.thread.join();
         }
 
-        bool isRunning()
-        {
-            std::lock_guard<std::mutex> lock (mutex);
-            return ! stopping;
-        }
-
         bool pause (std::chrono::milliseconds duration)
         {
             std::unique_lock<std::mutex> lock (mutex);
@@ -170,7 +164,6 @@ bool JobThreads::start (std::function<void()> job)
 }
 
 void JobThreads::stopAll()                                  { workers().stopAll(); }
-bool JobThreads::isRunning()                                { return workers().isRunning(); }
 bool JobThreads::pause (std::chrono::milliseconds duration) { return workers().pause (duration); }
 
 std::unique_ptr<juce::InputStream> JobThreads::openStream (const juce::URL& url,

@@ -24,11 +24,8 @@ public:
     /** Stops and joins every worker; afterwards new requests fail until the next start(). */
     static void stopAll();
 
-    /** For the workers: true while no stop has been asked for. */
-    static bool isRunning();
-
     /** For the workers: waits for the given time on the steady clock, or less when a stop
-        is asked for. Returns isRunning(). */
+        is asked for. Returns false when a stop has been asked for. */
     static bool pause (std::chrono::milliseconds duration);
 
     /** For the workers: makes the request as URL::createInputStream does, with the same
