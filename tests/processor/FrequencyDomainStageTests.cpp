@@ -11,13 +11,6 @@ using Access = PerturbationEngineTestAccess;
 
 namespace
 {
-    juce::AudioBuffer<float> copyOf (const juce::AudioBuffer<float>& buffer)
-    {
-        juce::AudioBuffer<float> copy;
-        copy.makeCopyOf (buffer);
-        return copy;
-    }
-
     float unitInLastPlace (float value)
     {
         const auto magnitude = std::abs (value);

@@ -11,13 +11,6 @@ using Access = PerturbationEngineTestAccess;
 
 namespace
 {
-    juce::AudioBuffer<float> copyOf (const juce::AudioBuffer<float>& buffer)
-    {
-        juce::AudioBuffer<float> copy;
-        copy.makeCopyOf (buffer);
-        return copy;
-    }
-
     long totalDraws (const NoiseSource& before, const PerturbationEngine& engine)
     {
         return countDraws (before, Access::noiseSource (engine), 1 << 20);

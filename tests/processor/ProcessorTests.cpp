@@ -13,13 +13,6 @@ using EngineAccess = PerturbationEngineTestAccess;
 
 namespace
 {
-    juce::AudioBuffer<float> copyOf (const juce::AudioBuffer<float>& buffer)
-    {
-        juce::AudioBuffer<float> copy;
-        copy.makeCopyOf (buffer);
-        return copy;
-    }
-
     juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
     {
         juce::AudioProcessor::BusesLayout layout;

@@ -8,6 +8,14 @@
 #include <cstring>
 #include <random>
 
+/** An independent copy of a buffer. */
+inline juce::AudioBuffer<float> copyOf (const juce::AudioBuffer<float>& buffer)
+{
+    juce::AudioBuffer<float> copy;
+    copy.makeCopyOf (buffer);
+    return copy;
+}
+
 /** A reproducible test signal: two sines per channel, a different phase on each channel,
     and a little white noise, peaking a little below `amplitude`. */
 inline juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, std::uint32_t seed, float amplitude = 0.5f)
