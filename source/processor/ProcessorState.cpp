@@ -27,6 +27,28 @@ namespace
                 child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
         }
     }
+
+    /** getXmlFromBinary hands the envelope's text to JUCE's XML parser as it finds it, and the
+        parser trusts every UTF-8 lead byte: a truncated or malformed sequence makes it step over
+        the terminating zero and read past the end of its buffer. This looks at exactly the bytes
+        that getXmlFromBinary would read (from offset 8, the smaller of the count and the bytes
+        present, up to the first zero byte) and says whether they are valid UTF-8. Data that
+        getXmlFromBinary reads no text from passes: it yields nothing anyway. */
+    bool envelopeTextIsValidUTF8 (const void* data, int sizeInBytes)
+    {
+        constexpr int textOffset = 8;
+
+        if (sizeInBytes <= textOffset)
+            return true;
+
+        const auto count = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+        if (count <= 0)
+            return true;
+
+        const auto* text = static_cast<const char*> (data) + textOffset;
+        return juce::CharPointer_UTF8::isValidString (text, juce::jmin (sizeInBytes - textOffset, count));
+    }
 }
 
 void VentrelPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -39,6 +61,11 @@ void VentrelPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 
 void VentrelPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Text that is not valid UTF-8 is unreadable, like any other damaged state: nothing changes.
+    // Every state JUCE's XML writer produced is valid UTF-8, so no saved project is refused.
+    if (! envelopeTextIsValidUTF8 (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))

@@ -98,6 +98,18 @@ void HostedPlugin::applyParameterSettings (const juce::StringArray& settings) co
     }
 }
 
+void HostedPlugin::restorePluginOwnState (const juce::MemoryBlock& pluginState) const
+{
+    // JUCE's VST3 hosting keeps an instance's state as this element inside its own binary
+    // envelope, with the component's bytes in JUCE's base64 form.
+    juce::XmlElement hostedState ("VST3PluginState");
+    hostedState.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+
+    juce::MemoryBlock hostedBytes;
+    juce::AudioProcessor::copyXmlToBinary (hostedState, hostedBytes);
+    instance->setStateInformation (hostedBytes.getData(), (int) hostedBytes.getSize());
+}
+
 void HostedPlugin::applyLayout (const juce::AudioChannelSet& channels) const
 {
     if (! instance->setBusesLayout (makeLayout (channels, channels)))

@@ -30,6 +30,11 @@ public:
     */
     void applyParameterSettings (const juce::StringArray& settings) const;
 
+    /** Hands the instance state bytes as the plug-in itself wrote them, the way a DAW hands
+        back what a project stored: they reach the plug-in as its component state, unchecked.
+    */
+    void restorePluginOwnState (const juce::MemoryBlock& pluginState) const;
+
     /** Accepts the layout (one input and one output bus) or throws a CommandError (layoutRefused). */
     void applyLayout (const juce::AudioChannelSet& channels) const;
 

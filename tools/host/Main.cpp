@@ -12,10 +12,12 @@ namespace
           runInfo },
         { "render",     "render <bundle> <in.wav> <out.wav> [--mode offline|realtime] [--block N | --blocks a,b,c]\n"
                         "       [--rate HZ] [--param id=value ...] [--bypass] [--layout mono|stereo|5.1]\n"
-                        "       [--state-in FILE] [--state-out FILE]",
+                        "       [--state-in FILE | --plugin-state-in FILE] [--state-out FILE]",
                         "    Renders the input through the plug-in into a new 32-bit float WAV (offline by default,\n"
                         "    blocks of 512). --blocks cycles the sizes; --param takes plain values; --bypass uses the\n"
-                        "    instance's bypass parameter; --state-in is loaded before the --param settings apply.",
+                        "    instance's bypass parameter; --state-in (a file that save-state or --state-out wrote)\n"
+                        "    is loaded before the --param settings apply. --plugin-state-in hands the file's bytes\n"
+                        "    to the plug-in as its own state, as a DAW restores a project, unchecked.",
           runRender },
         { "save-state", "save-state <bundle> <out-file> [--param id=value ...]",
                         "    Sets the parameters and saves the instance's state.",

@@ -15,6 +15,7 @@ namespace
         juce::StringArray parameterSettings;
         bool bypass = false;
         juce::String stateInPath, stateOutPath;  // empty: none
+        juce::String pluginStateInPath;          // empty: none
     };
 
     std::vector<int> parseBlockSizes (const juce::String& single, const juce::String& list)
@@ -56,6 +57,10 @@ namespace
 
         settings.stateInPath = arguments.takeOption ("--state-in");
         settings.stateOutPath = arguments.takeOption ("--state-out");
+        settings.pluginStateInPath = arguments.takeOption ("--plugin-state-in");
+
+        if (settings.stateInPath.isNotEmpty() && settings.pluginStateInPath.isNotEmpty())
+            throw CommandError { ExitCode::badArguments, "give either --state-in or --plugin-state-in, not both" };
 
         return settings;
     }
@@ -125,6 +130,9 @@ int runRender (Arguments& arguments)
         const auto state = readStateFile (Arguments::toFile (settings.stateInPath));
         instance.setStateInformation (state.getData(), (int) state.getSize());
     }
+
+    if (settings.pluginStateInPath.isNotEmpty())
+        plugin.restorePluginOwnState (readStateFile (Arguments::toFile (settings.pluginStateInPath)));
 
     plugin.applyParameterSettings (settings.parameterSettings);
 
