@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace
 {
@@ -64,8 +65,17 @@ TEST_P (HostError, FailsWithTheDocumentedCodeAndOneLine)
     const auto run = runHost (fillIn (expected.arguments));
 
     EXPECT_EQ (run.exitCode, expected.exitCode);
-    EXPECT_NE (run.err.find (expected.messagePart), std::string::npos) << run.err;
-    EXPECT_EQ (std::count (run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+
+    // A Debug build of JUCE may print its own lines first; the host's error is one line of its own.
+    std::vector<std::string> errorLines;
+    std::istringstream err (run.err);
+
+    for (std::string line; std::getline (err, line);)
+        if (line.rfind ("vsthost", 0) == 0)
+            errorLines.push_back (line);
+
+    ASSERT_EQ (errorLines.size(), 1u) << run.err;
+    EXPECT_NE (errorLines[0].find (expected.messagePart), std::string::npos) << run.err;
     EXPECT_TRUE (run.out.empty()) << run.out;
     EXPECT_FALSE (exists (output));
 

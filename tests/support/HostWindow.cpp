@@ -11,3 +11,11 @@ HostWindow::HostWindow (juce::AudioProcessorEditor* editor)
     setBounds (editorSize.withPosition (40, 40));
     setVisible (true);
 }
+
+HostWindow::~HostWindow()
+{
+    if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (getContentComponent()))
+        editor->processor.editorBeingDeleted (editor);
+
+    clearContentComponent();
+}
