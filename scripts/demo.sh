@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-bash scripts/build.sh
+# Only what the demo runs: the plug-in's bundle and the host program (tests and benchmarks are
+# built by scripts/test.sh).
+BUILD_TARGETS="VentrelMavel_VST3 vsthost" bash scripts/build.sh
 
 build_dir=${BUILD_DIR:-build}
 bundle_name="Ventrel Mavel.vst3"

@@ -132,8 +132,17 @@ JobRequest CloudWindowTest::makeRequest (const juce::File& inputFile)
 
 void CloudWindowTest::runOnWorker (const std::function<void()>& call)
 {
+    // The limit only catches a worker that hangs. Sanitized builds run the longest downloads
+    // several times slower, so they get five minutes.
+   #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    constexpr int workerLimitSeconds = 300;
+   #else
+    constexpr int workerLimitSeconds = 60;
+   #endif
+
     WorkerThread worker (call);
-    ASSERT_TRUE (worker.finishWhilePumping (60000)) << "the worker ran for more than a minute";
+    ASSERT_TRUE (worker.finishWhilePumping (workerLimitSeconds * 1000))
+        << "the worker ran for more than " << workerLimitSeconds << " s";
     runPostedMessages();
 }
 
