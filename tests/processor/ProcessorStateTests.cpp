@@ -238,68 +238,24 @@ TEST_F (ProcessorStateTest, KeepsTheCurrentValueInPlaceOfNanWhateverTheElementNa
 
 TEST_F (ProcessorStateTest, IgnoresStateWhoseTextIsNotValidUTF8)
 {
-    // The smallest such state: "VC2!", a count of 23, the root's opening tag, a lead byte of a
-    // four-byte sequence with nothing after it, and the zero byte.
-    const auto smallest = envelopeAround ("<VentrelPluginParams>\xF3", 23);
+    const auto smallest = smallestInvalidUTF8State();
     ASSERT_EQ (smallest.size(), 31u);
 
     setValues ({ 1.0f, 0.75f });
     restore (smallest);
     EXPECT_TRUE (values() == (Values { 1.0f, 0.75f }));
 
-    // Each text holds the values 0 and 0.25 and, where '@' stands, bytes that are not valid
-    // UTF-8. With those bytes the state is refused as a whole; with a valid stand-in in their
-    // place the same text restores (where it is not cut short and so unreadable anyway).
-    const std::string opening = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VentrelPluginParams>";
-    const std::string enabled = "<PARAM id=\"mavelingEnabled\" value=\"0.0\"/>";
-    const std::string intensity = "<PARAM id=\"mavelingIntensity\" value=\"0.25\"/>";
-    const std::string closing = "</VentrelPluginParams>";
-    const std::string whole = opening + enabled + intensity + closing;
-    const std::string intensityWithAt = "<PARAM id=\"mavelingIntensity\" value=\"0.25@\"/>";
-
-    // Two-, three- and four-byte characters: valid UTF-8 that a saved project may well hold.
-    const std::string multiByte = "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
-    const std::string cutShort;
-
-    struct Case { const char* name; std::string text; std::string invalid; std::string validStandIn; };
-
-    const Case cases[] = {
-        { "four-byte lead at the end",                 whole + "@",                                      "\xF3",                     multiByte },
-        { "three-byte sequence cut at the end",        whole + "@",                                      "\xE2\x82",                 multiByte },
-        { "lone two-byte lead after a PARAM element",  opening + enabled + "@",                          "\xC3",                     cutShort },
-        { "cut sequence inside a value",               opening + enabled + intensityWithAt + closing,    "\xE2\x82",                 multiByte },
-        { "lead byte inside a tag name",               opening + enabled + "<PARAM@ id=\"mavelingIntensity\" value=\"0.25\"/>" + closing,
-                                                                                                         "\xC3",                     "X" },
-        { "stray continuation bytes between elements", opening + enabled + "@" + intensity + closing,    "\x80\xBF",                 multiByte },
-        { "stray continuation byte inside a value",    opening + "<PARAM id=\"mavelingEnabled\" value=\"0.0@\"/>" + intensity + closing,
-                                                                                                         "\x80",                     multiByte },
-        { "0xF8, a five-byte form",                    whole + "@",                                      "\xF8\x88\x80\x80\x80",     multiByte },
-        { "0xFC, a six-byte form",                     opening + enabled + "@" + intensity + closing,    "\xFC\x84\x80\x80\x80\x80", multiByte },
-        { "0xFE",                                      opening + enabled + "@" + intensity + closing,    "\xFE",                     multiByte },
-        { "0xFF inside a value",                       opening + enabled + intensityWithAt + closing,    "\xFF",                     multiByte },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& state : invalidUTF8States())
     {
-        SCOPED_TRACE (c.name);
-
-        auto stateWith = [&] (const std::string& bytes)
-        {
-            std::string text;
-
-            for (auto character : c.text)
-                text += character == '@' ? bytes : std::string (1, character);
-
-            return envelopeAround (text, (std::uint32_t) text.size());
-        };
+        SCOPED_TRACE (state.name);
 
         setValues ({ 1.0f, 0.75f });
-        restore (stateWith (c.invalid));
+        restore (state.withBytes (state.invalid));
         EXPECT_TRUE (values() == (Values { 1.0f, 0.75f })) << "invalid UTF-8 was restored";
 
-        if (! c.validStandIn.empty())
+        if (! state.validStandIn.empty())
         {
-            restore (stateWith (c.validStandIn));
+            restore (state.withBytes (state.validStandIn));
             EXPECT_TRUE (values() == (Values { 0.0f, 0.25f })) << "the same text with valid UTF-8 was not restored";
         }
     }

@@ -1,27 +1,12 @@
 #pragma once
 
+#include "SavedStateBytes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-/** Saved-state bytes around a text given as raw bytes, which need not be valid UTF-8:
-    "VC2!", the little-endian count, the text, and a zero byte if asked for. */
-inline std::vector<std::uint8_t> envelopeAround (const std::string& textBytes, std::uint32_t count, bool finalZero = true)
-{
-    std::vector<std::uint8_t> bytes { 'V', 'C', '2', '!' };
-
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back ((std::uint8_t) (count >> shift));
-
-    bytes.insert (bytes.end(), textBytes.begin(), textBytes.end());
-
-    if (finalZero)
-        bytes.push_back (0);
-
-    return bytes;
-}
 
 /** Builds saved-state bytes by hand: "VC2!", a little-endian count, the text, a zero byte.
     The count is the text's length in bytes unless one is given. */
