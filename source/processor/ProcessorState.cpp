@@ -32,8 +32,9 @@ namespace
         parser trusts every UTF-8 lead byte: a truncated or malformed sequence makes it step over
         the terminating zero and read past the end of its buffer. This looks at exactly the bytes
         that getXmlFromBinary would read (from offset 8, the smaller of the count and the bytes
-        present, up to the first zero byte) and says whether they are valid UTF-8. Data that
-        getXmlFromBinary reads no text from passes: it yields nothing anyway. */
+        present, up to the first zero byte) and says whether they are valid UTF-8. Data too short
+        to hold a text, or with a count of 0 or less, passes: getXmlFromBinary reads no text
+        from it. */
     bool envelopeTextIsValidUTF8 (const void* data, int sizeInBytes)
     {
         constexpr int textOffset = 8;
