@@ -16,14 +16,14 @@ if(NOT VENTREL_PATCH_PROGRAM)
 endif()
 
 get_target_property(ventrel_juce_modules_dir juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
-set(ventrel_client_module "${ventrel_juce_modules_dir}/juce_audio_plugin_client")
+set(VENTREL_JUCE_CLIENT_MODULE "${ventrel_juce_modules_dir}/juce_audio_plugin_client")
 set(ventrel_patch_work_dir "${CMAKE_BINARY_DIR}/juce-patch-work")
 set(VENTREL_PATCHED_MODULES_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 
 # A fresh copy of the module for every configure, patched. JUCE ships the wrapper with CRLF line
 # ends and the patches have LF: the files a patch touches get LF first.
 file(REMOVE_RECURSE "${ventrel_patch_work_dir}")
-file(COPY "${ventrel_client_module}" DESTINATION "${ventrel_patch_work_dir}")
+file(COPY "${VENTREL_JUCE_CLIENT_MODULE}" DESTINATION "${ventrel_patch_work_dir}")
 
 foreach(patch IN LISTS VENTREL_JUCE_PATCHES)
     file(STRINGS "${patch}" patched_files REGEX "^\\+\\+\\+ ")
@@ -35,7 +35,8 @@ foreach(patch IN LISTS VENTREL_JUCE_PATCHES)
         file(WRITE "${ventrel_patch_work_dir}/${patched_file}" "${content}")
     endforeach()
 
-    # No fuzz: every line of context must match, or the patch counts as not applying.
+    # A dry run first, so that a patch that fails leaves no half-patched file behind. No fuzz:
+    # every line of context must match, or the patch counts as not applying.
     foreach(mode IN ITEMS --dry-run --no-backup-if-mismatch)
         execute_process(
             COMMAND "${VENTREL_PATCH_PROGRAM}" ${mode} --batch --forward --fuzz=0 -p1
@@ -62,7 +63,7 @@ foreach(module_file IN LISTS module_files)
 endforeach()
 
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${VENTREL_JUCE_PATCHES} "${ventrel_client_module}/VST3/juce_VST3_Wrapper.cpp")
+    ${VENTREL_JUCE_PATCHES} "${VENTREL_JUCE_CLIENT_MODULE}/VST3/juce_VST3_Wrapper.cpp")
 
 function(ventrel_compile_patched_plugin_client vst3_target)
     # JUCE's wrapper target hands its sources (the client module's .cpp files) to the VST3
@@ -71,7 +72,7 @@ function(ventrel_compile_patched_plugin_client vst3_target)
     set(patched_sources)
 
     foreach(source IN LISTS sources)
-        string(REPLACE "${ventrel_client_module}/" "${VENTREL_PATCHED_MODULES_DIR}/juce_audio_plugin_client/"
+        string(REPLACE "${VENTREL_JUCE_CLIENT_MODULE}/" "${VENTREL_PATCHED_MODULES_DIR}/juce_audio_plugin_client/"
                patched_source "${source}")
         list(APPEND patched_sources "${patched_source}")
     endforeach()
@@ -80,7 +81,7 @@ function(ventrel_compile_patched_plugin_client vst3_target)
 
     if(NOT vst3_source IN_LIST patched_sources)
         message(FATAL_ERROR "JUCE's juce_audio_plugin_client_VST3 target does not compile "
-                            "${ventrel_client_module}/juce_audio_plugin_client_VST3.cpp: "
+                            "${VENTREL_JUCE_CLIENT_MODULE}/juce_audio_plugin_client_VST3.cpp: "
                             "the patched copy cannot take its place")
     endif()
 
