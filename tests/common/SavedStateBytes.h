@@ -3,8 +3,10 @@
 // Saved-state bytes built by hand, shared by the processor's tests, which restore them
 // in-process, and the end-to-end tests, which hand them to the built module through vsthost.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** "VC2!", the count as a little-endian 32-bit value, the text as raw bytes (which need not be
@@ -80,4 +82,58 @@ inline std::vector<InvalidUTF8State> invalidUTF8States()
         { "0xFE",                                      opening + enabled + "@" + intensity + closing,    "\xFE",                     multiByte },
         { "0xFF inside a value",                       opening + enabled + intensityWithAt + closing,    "\xFF",                     multiByte },
     };
+}
+
+/** A readable state that sets both parameters to these values (as text, e.g. "0" and "0.25"). */
+inline std::vector<std::uint8_t> stateWithValues (const std::string& enabled, const std::string& intensity)
+{
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VentrelPluginParams>"
+                      "<PARAM id=\"mavelingEnabled\" value=\"" + enabled + "\"/>"
+                      "<PARAM id=\"mavelingIntensity\" value=\"" + intensity + "\"/>"
+                      "</VentrelPluginParams>";
+
+    return envelopeAround (text, (std::uint32_t) text.size());
+}
+
+/** The text that JUCE's VST3 wrapper writes at the very end of a component's state. */
+inline const std::string wrapperTrailerText = "JUCEPrivateData";
+
+/** A component's state as JUCE's VST3 wrapper saves it: the plug-in's own bytes, then the
+    wrapper's trailer, which is a zero int64, the wrapper's private data (a ValueTree named
+    "JUCEPrivateData" with one bool property "Bypass", in ValueTree's binary form: 29 bytes),
+    the private data's size as a little-endian int64, and the text "JUCEPrivateData". */
+inline std::vector<std::uint8_t> withWrapperTrailer (std::vector<std::uint8_t> pluginState, bool bypass)
+{
+    const auto appendText = [] (std::vector<std::uint8_t>& bytes, const std::string& text, bool terminated)
+    {
+        bytes.insert (bytes.end(), text.begin(), text.end());
+
+        if (terminated)
+            bytes.push_back (0);
+    };
+
+    // The tree's type, its number of properties (a compressed int: byte count, then the bytes),
+    // the property's name, the value (a var: its size, then 2 for true or 3 for false) and the
+    // number of children.
+    std::vector<std::uint8_t> privateData;
+    appendText (privateData, "JUCEPrivateData", true);
+    privateData.insert (privateData.end(), { 1, 1 });
+    appendText (privateData, "Bypass", true);
+    privateData.insert (privateData.end(), { 1, 1, (std::uint8_t) (bypass ? 2 : 3), 0 });
+
+    auto bytes = std::move (pluginState);
+    bytes.insert (bytes.end(), 8, 0);
+    bytes.insert (bytes.end(), privateData.begin(), privateData.end());
+
+    for (int shift = 0; shift < 64; shift += 8)
+        bytes.push_back ((std::uint8_t) ((std::uint64_t) privateData.size() >> shift));
+
+    appendText (bytes, wrapperTrailerText, false);
+    return bytes;
+}
+
+/** Where the private data's size stands in a state that ends with the wrapper's trailer. */
+inline std::size_t wrapperTrailerSizeOffset (const std::vector<std::uint8_t>& state)
+{
+    return state.size() - wrapperTrailerText.size() - 8;
 }
