@@ -11,7 +11,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     libpng-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-    xvfb xauth curl sox
+    xvfb xauth curl sox patch
 )
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -10,7 +10,7 @@ packages=(
     cmake ninja-build ccache juce-modules-source
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libpng-dev libjpeg-dev
     wine64 wine python3-pefile
-    g++ libgtest-dev xvfb xauth
+    g++ libgtest-dev xvfb xauth patch
 )
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"
