@@ -217,6 +217,7 @@ TEST_F (ResultSavingTest, ASaveThatCannotBeCompletedChangesNoFile)
         reopenEditor();
 
         const auto caseFolder = folder.getChildFile ("fault" + juce::String (++caseNumber));
+        const juce::ScopeGuard writableAgain { [caseFolder] { caseFolder.setReadOnly (false, true); } };
         const auto input = makeFile (caseFolder.getFileName() + "/song.wav", inputBytes);
         const auto target = caseFolder.getChildFile ("song_processed.wav");
 
@@ -238,8 +239,6 @@ TEST_F (ResultSavingTest, ASaveThatCannotBeCompletedChangesNoFile)
 
         // The older file keeps its bytes, and nothing is left beside it.
         expectFiles (caseFolder, filesBefore);
-
-        caseFolder.setReadOnly (false, true);
     }
 }
 
