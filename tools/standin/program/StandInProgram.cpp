@@ -48,6 +48,12 @@ namespace
         return parts;
     }
 
+    bool isByteCount (const std::string& text)
+    {
+        return ! text.empty() && text.size() <= 12
+            && text.find_first_not_of ("0123456789") == std::string::npos;
+    }
+
     std::string timeOfDay()
     {
         const auto now = std::chrono::system_clock::now();
@@ -110,7 +116,7 @@ int main (int argc, char* argv[])
         {
             statuses = splitAtCommas (argv[++i]);
         }
-        else if (option == "--cut-first-download" && hasValue && std::atoll (argv[i + 1]) >= 0)
+        else if (option == "--cut-first-download" && hasValue && isByteCount (argv[i + 1]))
         {
             firstDownloadCut = std::atoll (argv[++i]);
         }
