@@ -140,12 +140,13 @@ namespace
     JUCE_IMPLEMENT_SINGLETON (StopAtShutdown)
 
     /** A web stream that the workers' registry can cancel for as long as it exists. */
-    class TrackedStream : public juce::InputStream
+    class TrackedStream : public JobThreads::Stream
     {
     public:
         explicit TrackedStream (std::unique_ptr<juce::WebInputStream> s) : stream (std::move (s)) {}
         ~TrackedStream() override       { workers().untrack (*stream); }
 
+        bool isError() const override                       { return stream->isError(); }
         juce::int64 getTotalLength() override               { return stream->getTotalLength(); }
         bool isExhausted() override                         { return stream->isExhausted(); }
         int read (void* destBuffer, int maxBytesToRead) override { return stream->read (destBuffer, maxBytesToRead); }
@@ -166,7 +167,7 @@ bool JobThreads::start (std::function<void()> job)
 void JobThreads::stopAll()                                  { workers().stopAll(); }
 bool JobThreads::pause (std::chrono::milliseconds duration) { return workers().pause (duration); }
 
-std::unique_ptr<juce::InputStream> JobThreads::openStream (const juce::URL& url,
+std::unique_ptr<JobThreads::Stream> JobThreads::openStream (const juce::URL& url,
                                                            const juce::URL::InputStreamOptions& options)
 {
     const auto usePost = options.getParameterHandling() == juce::URL::ParameterHandling::inPostData;

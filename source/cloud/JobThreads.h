@@ -28,9 +28,19 @@ public:
         is asked for. Returns false when a stop has been asked for. */
     static bool pause (std::chrono::milliseconds duration);
 
+    /** An answer's body as a worker reads it. */
+    class Stream : public juce::InputStream
+    {
+    public:
+        /** True when the transport has reported a failure, e.g. a connection that closed before
+            the whole body had come. Not every transport reports one: libcurl does, WinINet
+            does not. */
+        virtual bool isError() const = 0;
+    };
+
     /** For the workers: makes the request as URL::createInputStream does, with the same
         options, but so that stopAll() can cancel it while it connects or reads. Returns
         nothing when the request fails or a stop has been asked for. */
-    static std::unique_ptr<juce::InputStream> openStream (const juce::URL& url,
-                                                          const juce::URL::InputStreamOptions& options);
+    static std::unique_ptr<Stream> openStream (const juce::URL& url,
+                                               const juce::URL::InputStreamOptions& options);
 };

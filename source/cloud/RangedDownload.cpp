@@ -33,6 +33,25 @@ namespace
         return parseLeadingInt64 (contentRange.substring (contentRange.lastIndexOfChar ('/') + 1));
     }
 
+    /** Whether an answer's body, read to its end, came whole: the transport reported no
+        failure, and the body is not shorter than the Content-Length that the answer declared.
+        The declared length counts only while no content coding stands between it and the
+        bytes read. libcurl reports a connection that closed early as an error; WinINet only
+        ends the body early, which the declared length shows. */
+    bool arrivedWhole (const JobThreads::Stream& stream, juce::int64 declaredLength,
+                       const juce::StringPairArray& responseHeaders, std::size_t bodySize)
+    {
+        if (stream.isError())
+            return false;
+
+        const auto contentCoding = responseHeaders["Content-Encoding"].trim();
+
+        if (contentCoding.isNotEmpty() && ! contentCoding.equalsIgnoreCase ("identity"))
+            return true;
+
+        return declaredLength < 0 || (juce::int64) bodySize >= declaredLength;
+    }
+
     enum class AttemptEnd { complete, failed, emptyWholeFile, windowClosed };
 
     AttemptEnd runAttempt (const JobRequest& request, const juce::String& downloadUrl, juce::MemoryBlock& output)
@@ -64,12 +83,18 @@ namespace
             if (stream == nullptr)
                 return AttemptEnd::failed;
 
+            const auto declaredLength = stream->getTotalLength();
+
             if (status == 200)
             {
                 if (received != 0)
                     return AttemptEnd::failed;
 
                 stream->readIntoMemoryBlock (output);
+
+                if (! arrivedWhole (*stream, declaredLength, responseHeaders, output.getSize()))
+                    return AttemptEnd::failed;
+
                 return output.isEmpty() ? AttemptEnd::emptyWholeFile : AttemptEnd::complete;
             }
 
@@ -82,7 +107,7 @@ namespace
             juce::MemoryBlock body;
             stream->readIntoMemoryBlock (body);
 
-            if (body.isEmpty())
+            if (body.isEmpty() || ! arrivedWhole (*stream, declaredLength, responseHeaders, body.getSize()))
                 return AttemptEnd::failed;
 
             output.append (body.getData(), body.getSize());

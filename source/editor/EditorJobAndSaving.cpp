@@ -1,4 +1,5 @@
 #include "VentrelPluginAudioProcessorEditor.h"
+#include "WholeFileReplacement.h"
 
 #include "../cloud/CloudJobWorker.h"
 #include "../cloud/JobThreads.h"
@@ -76,7 +77,7 @@ void VentrelPluginAudioProcessorEditor::writeChosenResult (const EditorHandle& s
         if (target.getFileExtension().isEmpty())
             target = target.withFileExtension (".wav");
 
-        if (target.replaceWithData (bytes.getData(), bytes.getSize()))
+        if (replaceFileWhole (target, bytes))
             editor->setStatusLine ({ "Saved: " + target.getFileName(), successColour });
         else
             editor->setStatusLine ({ "Save failed", errorColour });

@@ -67,6 +67,9 @@ namespace
 
     constexpr auto download = StandInEndpoint::download;
 
+    /** How long a cut answer's first bytes wait for the client before the connection closes. */
+    constexpr std::chrono::milliseconds cutLate (200);
+
     void always (StandInService& service, StandInAnswer answer)
     {
         service.scriptAlways (download, std::move (answer));
@@ -157,6 +160,33 @@ namespace
           { starting (1), downloaded ("64.0 KB / 97.7 KB"), retry,
             starting (2), retry,
             starting (3), downloaded ("64.0 KB / 97.7 KB"), retry } },
+
+        // Answers that declare their whole length in Content-Length but close the connection
+        // before all of it has been sent, while the client is already reading the body: the
+        // part that came is never used.
+        { "CutWholeFileIsFetchedAgain", 100000,
+          [] (StandInService& s) { s.script (download, StandInAnswer::wholeFile (200).cutAfter (50000, cutLate)); },
+          true, { 0, 0, 65536 },
+          { starting (1), retry,
+            starting (2), downloaded ("64.0 KB / 97.7 KB"), downloaded ("97.7 KB / 97.7 KB") } },
+        { "CutRangeWithoutContentRangeIsNotTheLast", 100000,
+          [] (StandInService& s) { s.script (download, StandInAnswer::range().withoutHeader ("Content-Range").cutAfter (60000, cutLate)); },
+          true, { 0, 0, 65536 },
+          { starting (1), retry,
+            starting (2), downloaded ("64.0 KB / 97.7 KB"), downloaded ("97.7 KB / 97.7 KB") } },
+        { "CutRangeWithATotalStartsOver", 100000,
+          [] (StandInService& s)
+          {
+              s.script (download, StandInAnswer::range());
+              s.script (download, StandInAnswer::range().cutAfter (20000, cutLate));
+          },
+          true, { 0, 65536, 0, 65536 },
+          { starting (1), downloaded ("64.0 KB / 97.7 KB"), retry,
+            starting (2), downloaded ("64.0 KB / 97.7 KB"), downloaded ("97.7 KB / 97.7 KB") } },
+        { "ThreeCutAttemptsFail", 100000,
+          [] (StandInService& s) { always (s, StandInAnswer::wholeFile (200).cutAfter (50000, cutLate)); },
+          false, { 0, 0, 0 },
+          threeTimes (std::vector<ExpectedLine> {}) },
 
         // The first range body brings the download to the size cap exactly, which is not above
         // it, so one more range is asked for: a file of 401 full ranges completes with it, and

@@ -1,3 +1,4 @@
+#include "FileSystemFaults.h"
 #include "JobWindowTestSupport.h"
 
 namespace
@@ -163,6 +164,81 @@ TEST_F (ResultSavingTest, TheChosenNameDecidesWhereTheResultGoesAndWhatTheStatus
 
         expectFiles (caseFolder, expectedFiles);
         expectFiles (getMusicFolder(), {});
+    }
+}
+
+TEST_F (ResultSavingTest, ASaveThatCannotBeCompletedChangesNoFile)
+{
+    // A fault is set up once the save dialog is open, and lasts until the save has ended.
+    using Fault = std::function<std::shared_ptr<void> (const juce::File& caseFolder, const juce::File& target)>;
+
+    // Room for 61440 bytes of the 100000, as on a disk that fills up during the write.
+    const Fault diskFull = [] (const juce::File&, const juce::File&)
+    {
+        return std::make_shared<ScopedFileSizeLimit> (61440);
+    };
+
+    const Fault readOnlyTarget = [] (const juce::File& caseFolder, const juce::File& target)
+    {
+        EXPECT_TRUE (target.setReadOnly (true));
+        auto user = std::make_shared<ScopedOrdinaryUser> (caseFolder);
+        EXPECT_FALSE (mayWrite (target));
+        EXPECT_TRUE (mayWrite (caseFolder)) << "the folder would let the target be replaced";
+        return user;
+    };
+
+    const Fault readOnlyFolder = [] (const juce::File& caseFolder, const juce::File&)
+    {
+        EXPECT_TRUE (caseFolder.setReadOnly (true));
+        auto user = std::make_shared<ScopedOrdinaryUser> (caseFolder);
+        EXPECT_FALSE (mayWrite (caseFolder));
+        return user;
+    };
+
+    struct Case
+    {
+        const char* situation;
+        bool olderFile;         // a file of the proposed name is there before
+        Fault fault;
+    };
+
+    const Case cases[] = {
+        { "disk full, over an older file",     true,  diskFull },
+        { "disk full, no earlier file",        false, diskFull },
+        { "read-only target",                  true,  readOnlyTarget },
+        { "folder that cannot be written",     true,  readOnlyFolder },
+    };
+
+    int caseNumber = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.situation);
+        reopenEditor();
+
+        const auto caseFolder = folder.getChildFile ("fault" + juce::String (++caseNumber));
+        const juce::ScopeGuard writableAgain { [caseFolder] { caseFolder.setReadOnly (false, true); } };
+        const auto input = makeFile (caseFolder.getFileName() + "/song.wav", inputBytes);
+        const auto target = caseFolder.getChildFile ("song_processed.wav");
+
+        if (c.olderFile)
+            makeFile (caseFolder.getFileName() + "/" + target.getFileName(), "an older result");
+
+        const auto filesBefore = readFilesBelow (caseFolder);
+
+        selectByDrop (input);
+        ASSERT_NE (runJobToSaveDialog (input, caseFolder), nullptr);
+
+        {
+            const auto fault = c.fault (caseFolder, target);
+            finishSaveDialog ("Save");
+        }
+
+        expectStatus ("Save failed", expectedColour::error);
+        EXPECT_TRUE (access().processButton().isEnabled());
+
+        // The older file keeps its bytes, and nothing is left beside it.
+        expectFiles (caseFolder, filesBefore);
     }
 }
 

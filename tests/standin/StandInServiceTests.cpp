@@ -264,6 +264,24 @@ TEST (StandInService, DroppedAndCutAnswersAreFailuresForARealClient)
         EXPECT_EQ (log[i].answerStatus, answerStatuses[i]) << "request " << i;
 }
 
+TEST (StandInService, ACutAnswerCanHoldItsFirstBytesBeforeClosing)
+{
+    StandInService service;
+    ASSERT_TRUE (service.start());
+    const auto file = makeTestFile();
+    service.setResult (file);
+
+    service.script (StandInEndpoint::download, StandInAnswer::wholeFile (200).cutAfter (50000, 300ms));
+    const auto before = std::chrono::steady_clock::now();
+    const auto cut = get (service, "/jobs/job-1/download");
+
+    EXPECT_GE (std::chrono::steady_clock::now() - before, 300ms);
+    EXPECT_EQ (cut.status, 200);
+    EXPECT_EQ (cut.getHeader ("Content-Length"), std::to_string (fileSize));
+    EXPECT_FALSE (cut.complete);
+    EXPECT_TRUE (cut.body == file.substr (0, 50000)) << cut.body.size() << " bytes received";
+}
+
 TEST (StandInService, LogsEveryRequestAsReceived)
 {
     StandInService service;

@@ -4,10 +4,14 @@
 # save dialog) and compares the saved file with the served one; this script then checks the
 # requests that reached the service: the upload, the job, its polls and the ranged download.
 #
-# usage: cloud_job_under_wine.sh <ventrel-standin> <VentrelWineTests.exe>
+# usage: cloud_job_under_wine.sh <ventrel-standin> <VentrelWineTests.exe> [<cut>]
+#
+# With <cut>, the service answers the first download with the whole result (200) but closes the
+# connection after <cut> bytes of it: the window must not save that part, and fetches the file
+# again from byte 0, range by range.
 set -euo pipefail
 
-standin=$1 windows_tests=$2
+standin=$1 windows_tests=$2 first_download_cut=${3:-}
 
 work=$(mktemp -d)
 standin_pid=
@@ -21,7 +25,8 @@ fail() { echo "FAILED: $*"; echo "requests received:"; cat "$work/requests.log";
 
 # The job's result: 150000 bytes, so three ranges of 64 KiB. Two polls: RUNNING, then SUCCEEDED.
 head -c 150000 /dev/urandom >"$work/result.bin"
-"$standin" --port 0 --result "$work/result.bin" --statuses RUNNING,SUCCEEDED >"$work/requests.log" 2>&1 &
+"$standin" --port 0 --result "$work/result.bin" --statuses RUNNING,SUCCEEDED \
+    ${first_download_cut:+--cut-first-download "$first_download_cut"} >"$work/requests.log" 2>&1 &
 standin_pid=$!
 
 for _ in $(seq 1 50); do
@@ -40,11 +45,19 @@ expect_requests() {
     [ "$count" -eq "$expected" ] || fail "$expected request(s) like '$pattern' expected, $count received"
 }
 
-expect_requests '  (POST|GET|PUT|DELETE|HEAD) ' 7
+cut_answers=0
+[ -z "$first_download_cut" ] || cut_answers=1
+
+expect_requests '  (POST|GET|PUT|DELETE|HEAD) ' $((7 + cut_answers))
 expect_requests '  POST /upload  X-Filename: take\.wav  \(19 bytes\)  -> 200$' 1
 expect_requests '  POST /jobs  \([0-9]+ bytes\)  -> 200$' 1
 expect_requests '  GET /jobs/[^/ ]+  -> 200$' 2
 expect_requests '  GET /jobs/[^/ ]+/download  Range: bytes=0-65535  -> 206$' 1
 expect_requests '  GET /jobs/[^/ ]+/download  Range: bytes=65536-131071  -> 206$' 1
 expect_requests '  GET /jobs/[^/ ]+/download  Range: bytes=131072-196607  -> 206$' 1
+expect_requests '  GET /jobs/[^/ ]+/download  Range: bytes=0-65535  -> 200$' $cut_answers
+if [ -n "$first_download_cut" ]; then
+    grep -m 1 ' GET /jobs/[^/ ]*/download ' "$work/requests.log" | grep -q -E ' -> 200$' \
+        || fail "the cut answer was not the first download"
+fi
 cat "$work/requests.log"

@@ -30,7 +30,10 @@ namespace
                      "  --port P       listen on 127.0.0.1:P (default: a free port)\n"
                      "  --result FILE  serve this file as every job's result (default: the uploaded file)\n"
                      "  --statuses S   the statuses that each job's polls answer, the last repeating\n"
-                     "                 (default: SUCCEEDED)\n";
+                     "                 (default: SUCCEEDED)\n"
+                     "  --cut-first-download N\n"
+                     "                 answer the first download with the whole result (200), its whole\n"
+                     "                 length announced, but close the connection after N bytes of it\n";
     }
 
     std::vector<std::string> splitAtCommas (const std::string& text)
@@ -43,6 +46,12 @@ namespace
                 parts.push_back (part);
 
         return parts;
+    }
+
+    bool isByteCount (const std::string& text)
+    {
+        return ! text.empty() && text.size() <= 12
+            && text.find_first_not_of ("0123456789") == std::string::npos;
     }
 
     std::string timeOfDay()
@@ -88,6 +97,7 @@ int main (int argc, char* argv[])
     int port = 0;
     std::string resultPath;
     std::vector<std::string> statuses;
+    long long firstDownloadCut = -1;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -105,6 +115,10 @@ int main (int argc, char* argv[])
         else if (option == "--statuses" && hasValue)
         {
             statuses = splitAtCommas (argv[++i]);
+        }
+        else if (option == "--cut-first-download" && hasValue && isByteCount (argv[i + 1]))
+        {
+            firstDownloadCut = std::atoll (argv[++i]);
         }
         else
         {
@@ -129,6 +143,13 @@ int main (int argc, char* argv[])
     }
 
     service.setJobStatuses (statuses);
+
+    // The bytes sent wait a moment before the connection closes, as a connection that breaks
+    // mid-way on a network does, so that the client is reading the body when it meets the cut.
+    if (firstDownloadCut >= 0)
+        service.script (StandInEndpoint::download,
+                        StandInAnswer::wholeFile (200).cutAfter (static_cast<std::size_t> (firstDownloadCut),
+                                                                 std::chrono::milliseconds (300)));
 
     std::mutex printLock;
     service.setRequestObserver ([&printLock] (const StandInRequest& request)

@@ -73,9 +73,10 @@ StandInAnswer StandInAnswer::withTotal (std::string newTotalText) const
     return copy;
 }
 
-StandInAnswer StandInAnswer::cutAfter (std::size_t numBytesSent) const
+StandInAnswer StandInAnswer::cutAfter (std::size_t numBytesSent, std::chrono::milliseconds pauseBeforeClosing) const
 {
     auto copy = *this;
     copy.bytesBeforeCut = numBytesSent;
+    copy.pauseBeforeCut = pauseBeforeClosing;
     return copy;
 }

@@ -29,6 +29,7 @@ namespace
         HeaderList headers;
         std::string body;
         std::optional<std::size_t> bytesBeforeCut;
+        std::chrono::milliseconds pauseBeforeCut { 0 };
         bool dropConnection = false;
         std::chrono::milliseconds delay { 0 };
     };
@@ -181,15 +182,19 @@ namespace
         {
             auto body = std::make_shared<std::string> (reply.body);
             const auto bytesToSend = *reply.bytesBeforeCut;
+            const auto pause = reply.pauseBeforeCut;
 
             // The provider sends the first bytes and then reports failure, upon which the
             // library closes the connection with the rest of the announced body missing.
             response.set_content_provider (body->size(),
                                            contentType.empty() ? "application/octet-stream" : contentType,
-                                           [body, bytesToSend] (std::size_t offset, std::size_t, httplib::DataSink& sink)
+                                           [body, bytesToSend, pause] (std::size_t offset, std::size_t, httplib::DataSink& sink)
                                            {
                                                if (offset < bytesToSend)
                                                    sink.write (body->data() + offset, bytesToSend - offset);
+
+                                               if (pause > std::chrono::milliseconds (0))
+                                                   std::this_thread::sleep_for (pause);
 
                                                return false;
                                            });
@@ -391,7 +396,10 @@ struct StandInService::Impl
         applyHeaderEdits (reply, answer);
 
         if (answer.bytesBeforeCut)
+        {
             reply.bytesBeforeCut = answer.bytesBeforeCut;
+            reply.pauseBeforeCut = answer.pauseBeforeCut;
+        }
 
         reply.delay = answer.delay;
         return reply;

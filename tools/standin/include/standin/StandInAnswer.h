@@ -71,8 +71,12 @@ struct StandInAnswer
     StandInAnswer withTotal (std::string totalText) const;
 
     /** Announces the whole body in Content-Length but closes the connection after sending
-        only this many of its bytes. */
-    StandInAnswer cutAfter (std::size_t numBytesSent) const;
+        only this many of its bytes. With a pause, the bytes sent wait that long for the client
+        before the connection closes, as on a network where the break comes later than the
+        first bytes: the client is then already reading the body when it meets the cut.
+        Stopping the service does not cut the pause short. */
+    StandInAnswer cutAfter (std::size_t numBytesSent,
+                            std::chrono::milliseconds pauseBeforeClosing = std::chrono::milliseconds (0)) const;
 
     Kind kind = Kind::normal;
     int status = 200;
@@ -83,4 +87,5 @@ struct StandInAnswer
     std::optional<std::size_t> bodyLength;
     std::optional<std::string> totalText;
     std::optional<std::size_t> bytesBeforeCut;
+    std::chrono::milliseconds pauseBeforeCut { 0 };
 };
