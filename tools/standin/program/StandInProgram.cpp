@@ -30,7 +30,9 @@ namespace
                      "  --port P       listen on 127.0.0.1:P (default: a free port)\n"
                      "  --result FILE  serve this file as every job's result (default: the uploaded file)\n"
                      "  --statuses S   the statuses that each job's polls answer, the last repeating\n"
-                     "                 (default: SUCCEEDED)\n";
+                     "                 (default: SUCCEEDED)\n"
+                     "  --poll-answer FILE\n"
+                     "                 answer every poll with 200 and the file's bytes\n";
     }
 
     std::vector<std::string> splitAtCommas (const std::string& text)
@@ -88,6 +90,7 @@ int main (int argc, char* argv[])
     int port = 0;
     std::string resultPath;
     std::vector<std::string> statuses;
+    std::string pollAnswerPath;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -105,6 +108,10 @@ int main (int argc, char* argv[])
         else if (option == "--statuses" && hasValue)
         {
             statuses = splitAtCommas (argv[++i]);
+        }
+        else if (option == "--poll-answer" && hasValue)
+        {
+            pollAnswerPath = argv[++i];
         }
         else
         {
@@ -129,6 +136,19 @@ int main (int argc, char* argv[])
     }
 
     service.setJobStatuses (statuses);
+
+    if (! pollAnswerPath.empty())
+    {
+        std::ifstream file (pollAnswerPath, std::ios::binary);
+
+        if (! file)
+        {
+            std::cerr << "Cannot read " << pollAnswerPath << "\n";
+            return 1;
+        }
+
+        service.scriptAlways (StandInEndpoint::poll, StandInAnswer::fixed (200, std::string (std::istreambuf_iterator<char> (file), {})));
+    }
 
     std::mutex printLock;
     service.setRequestObserver ([&printLock] (const StandInRequest& request)

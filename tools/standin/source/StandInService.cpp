@@ -31,6 +31,8 @@ namespace
         std::optional<std::size_t> bytesBeforeCut;
         bool dropConnection = false;
         std::chrono::milliseconds delay { 0 };
+        std::string endlessFiller;
+        std::chrono::milliseconds endlessDuration { 0 };
     };
 
     Reply makeJsonReply (int status, std::string body)
@@ -156,6 +158,32 @@ namespace
         libraryRequest.headers.insert (savedContentTypes.begin(), savedContentTypes.end());
     }
 
+    /** The body, then the filler again and again in chunks until the client goes, the server
+        stops or the time is up. */
+    void writeEndlessBody (const Reply& reply, const std::string& contentType, httplib::Response& response)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + reply.endlessDuration;
+        auto bodyStart = std::make_shared<std::string> (reply.body);
+        auto block = std::make_shared<std::string>();
+
+        while (block->size() < 16384)
+            *block += reply.endlessFiller;
+
+        response.set_chunked_content_provider (contentType.empty() ? "application/octet-stream" : contentType,
+                                               [bodyStart, block, deadline] (std::size_t offset, httplib::DataSink& sink)
+                                               {
+                                                   if (offset == 0 && ! bodyStart->empty())
+                                                       return sink.write (bodyStart->data(), bodyStart->size());
+
+                                                   if (std::chrono::steady_clock::now() >= deadline)
+                                                       sink.done();
+                                                   else
+                                                       sink.write (block->data(), block->size());
+
+                                                   return true;
+                                               });
+    }
+
     /** Hands the prepared answer to the HTTP library so that it goes out exactly as it is. */
     void writeReply (const Reply& reply, const httplib::Request& request, httplib::Response& response)
     {
@@ -195,6 +223,9 @@ namespace
                                            });
             return;
         }
+
+        if (! reply.endlessFiller.empty())
+            return writeEndlessBody (reply, contentType, response);
 
         if (! contentType.empty())
             response.set_header ("Content-Type", contentType);
@@ -392,6 +423,9 @@ struct StandInService::Impl
 
         if (answer.bytesBeforeCut)
             reply.bytesBeforeCut = answer.bytesBeforeCut;
+
+        reply.endlessFiller = answer.endlessFiller;
+        reply.endlessDuration = answer.endlessDuration;
 
         reply.delay = answer.delay;
         return reply;

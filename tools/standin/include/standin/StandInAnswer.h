@@ -74,6 +74,11 @@ struct StandInAnswer
         only this many of its bytes. */
     StandInAnswer cutAfter (std::size_t numBytesSent) const;
 
+    /** Sends the body without a Content-Length, in chunks, and after it the filler over and
+        over, as a body that does not end: until the client closes the connection, the service
+        stops, or this much time has passed, when the body is ended properly. */
+    StandInAnswer withEndlessTail (std::string filler, std::chrono::milliseconds duration) const;
+
     Kind kind = Kind::normal;
     int status = 200;
     std::string body;
@@ -83,4 +88,6 @@ struct StandInAnswer
     std::optional<std::size_t> bodyLength;
     std::optional<std::string> totalText;
     std::optional<std::size_t> bytesBeforeCut;
+    std::string endlessFiller;
+    std::chrono::milliseconds endlessDuration { 0 };
 };
