@@ -51,6 +51,11 @@ namespace
         std::int64_t startBytes = 0;
     };
 
+    std::int64_t millisecondsSince (std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
+    }
+
     ExpectedLine failure (const juce::String& text)
     {
         return { text, errorColour };
@@ -169,8 +174,8 @@ TEST_P (AnswerLimits, TheJobEndsOnItsLineSoonWithTheWindowUsableAndMemoryBounded
     runJob (writeInputFile ("take 1.wav", makeBytes (3000, 7)));
 
     // Limits that only catch a hang or a flood, far above what these jobs take.
-    EXPECT_LT (std::chrono::steady_clock::now() - startedAt, 15s);
-    EXPECT_LT (memoryGrowth.bytes(), 256 * 1024 * 1024) << "resident memory grew by that many bytes";
+    EXPECT_LT (millisecondsSince (startedAt), 15000) << "ms for the job";
+    EXPECT_LT (memoryGrowth.bytes(), 256 * 1024 * 1024) << "bytes more resident memory at the peak";
 
     EXPECT_THAT (shown, ElementsAreArray (answerCase.lines));
 
@@ -188,7 +193,7 @@ TEST_P (AnswerLimits, TheJobEndsOnItsLineSoonWithTheWindowUsableAndMemoryBounded
     const auto paintStartedAt = std::chrono::steady_clock::now();
     const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_FALSE (picture.isNull());
-    EXPECT_LT (std::chrono::steady_clock::now() - paintStartedAt, 2s);
+    EXPECT_LT (millisecondsSince (paintStartedAt), 2000) << "ms for a paint of the window";
 }
 
 INSTANTIATE_TEST_SUITE_P (Answers, AnswerLimits, ::testing::ValuesIn (answerCases),

@@ -158,8 +158,8 @@ namespace
         libraryRequest.headers.insert (savedContentTypes.begin(), savedContentTypes.end());
     }
 
-    /** The body, then the filler again and again in chunks until the client goes, the server
-        stops or the time is up. */
+    /** The body, then the filler again and again in chunks of 16 KiB or more until the client
+        goes, the server stops or the time is up. */
     void writeEndlessBody (const Reply& reply, const std::string& contentType, httplib::Response& response)
     {
         const auto deadline = std::chrono::steady_clock::now() + reply.endlessDuration;
@@ -176,10 +176,14 @@ namespace
                                                        return sink.write (bodyStart->data(), bodyStart->size());
 
                                                    if (std::chrono::steady_clock::now() >= deadline)
+                                                   {
                                                        sink.done();
-                                                   else
-                                                       sink.write (block->data(), block->size());
+                                                       return true;
+                                                   }
 
+                                                   // About 16 MB a second: a flood for a client, not for the machine.
+                                                   std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                                                   sink.write (block->data(), block->size());
                                                    return true;
                                                });
     }
