@@ -1,6 +1,7 @@
 #include "CloudExchanges.h"
 
 #include "JobThreads.h"
+#include "JsonParserLimits.h"
 
 namespace
 {
@@ -57,6 +58,25 @@ namespace
         return "{\r\n  \"" + inputS3UriMember.toString() + "\": " + jsonStringLiteral (inputS3Uri) + "\r\n}";
     }
 
+    /** The answer body as JSON, or void when it is not JSON that the parser can take safely.
+        The body is read as InputStream::readEntireStreamAsString reads it, in blocks and as
+        far as its Content-Length, and decoded the same way (byte-order marks, UTF-8, else
+        Windows-1252), but the read stops once the body has passed maximumAnswerBytes, so that
+        a body that never ends cannot hold the worker or fill the memory. */
+    juce::var parseAnswer (juce::InputStream& stream)
+    {
+        using CloudExchanges::maximumAnswerBytes;
+
+        juce::MemoryOutputStream body;
+        body.writeFromInputStream (stream, maximumAnswerBytes + 1);
+
+        if (body.getDataSize() > (size_t) maximumAnswerBytes)
+            return {};
+
+        const auto text = body.toString();
+        return isWithinJsonParserLimits (text) ? juce::JSON::parse (text) : juce::var();
+    }
+
     ExchangeOutcome exchange (const Request& request)
     {
         ExchangeOutcome outcome;
@@ -78,12 +98,12 @@ namespace
             outcome.kind = ExchangeOutcome::Kind::requestFailure;
 
             if (request.readsErrorText && stream != nullptr)
-                outcome.errorText = errorFromResponse (juce::JSON::parse (stream->readEntireStreamAsString()));
+                outcome.errorText = errorFromResponse (parseAnswer (*stream));
 
             return outcome;
         }
 
-        outcome.answer = juce::JSON::parse (stream->readEntireStreamAsString());
+        outcome.answer = parseAnswer (*stream);
 
         if (auto* object = outcome.answer.getDynamicObject())
             outcome.value = object->getProperty (request.member).toString();

@@ -26,6 +26,11 @@ juce::String errorFromResponse (const juce::var& response);
     thread until it has an answer, has failed or has timed out. */
 namespace CloudExchanges
 {
+    /** The longest answer body that is read, that of a failed request included. Every answer
+        of the service is a small object of a few hundred bytes; a longer body is taken as
+        text that is not JSON. */
+    constexpr int maximumAnswerBytes = 64 * 1024;
+
     /** POST baseUrl + "/upload" with the file's bytes; reads `input_s3_uri`. */
     ExchangeOutcome uploadWav (const juce::String& baseUrl,
                                const juce::MemoryBlock& fileBytes,

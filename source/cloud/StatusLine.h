@@ -9,6 +9,11 @@ struct StatusLine
     juce::Colour colour;
 };
 
+/** The most characters of a line that the window's status label is given. The label shows
+    a few dozen before its ellipsis, but lays out and measures the whole text at every paint,
+    so a longer text would only cost time and memory, with nothing more to see. */
+constexpr int maximumStatusLineLength = 1000;
+
 /** Work in progress: upload, job submission, polling and download. */
 inline const juce::Colour progressColour { 0xfff0d78a };
 

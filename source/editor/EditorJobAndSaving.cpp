@@ -91,6 +91,6 @@ void VentrelPluginAudioProcessorEditor::writeChosenResult (const EditorHandle& s
 
 void VentrelPluginAudioProcessorEditor::setStatusLine (const StatusLine& line)
 {
-    statusLabel.setText (line.text, juce::dontSendNotification);
+    statusLabel.setText (line.text.substring (0, maximumStatusLineLength), juce::dontSendNotification);
     statusLabel.setColour (juce::Label::textColourId, line.colour);
 }

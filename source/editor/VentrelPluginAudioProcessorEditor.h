@@ -57,7 +57,8 @@ private:
                                    const juce::MemoryBlock& bytes,
                                    const juce::FileChooser& chooser);
 
-    /** Shows a line in the status label: text first, then colour. */
+    /** Shows a line in the status label, text first, then colour; the label is given at most
+        maximumStatusLineLength characters of the text. */
     void setStatusLine (const StatusLine& line);
 
     VentrelPluginAudioProcessor& processorRef;

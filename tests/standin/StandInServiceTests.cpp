@@ -372,3 +372,31 @@ TEST (StandInService, DelaysAnAnswerUntilItsTimeOrUntilStopped)
     EXPECT_FALSE (service.isRunning());
     EXPECT_EQ (pending.wait_for (10s), std::future_status::ready);
 }
+
+TEST (StandInService, StreamsAnEndlessTailUntilItsTimeIsUpOrUntilStopped)
+{
+    StandInService service;
+    ASSERT_TRUE (service.start());
+
+    service.script (StandInEndpoint::poll, StandInAnswer::fixed (200, R"({"status": ")").withEndlessTail ("RUNNING ", 300ms));
+    const auto before = std::chrono::steady_clock::now();
+    const auto answer = get (service, "/jobs/job-1");
+    EXPECT_GE (std::chrono::steady_clock::now() - before, 300ms);
+
+    // Chunked, without a length: the body starts as scripted, goes on with the filler and
+    // ends with the last, empty chunk.
+    EXPECT_EQ (answer.status, 200);
+    EXPECT_EQ (answer.countHeaders ("Content-Length"), 0);
+    EXPECT_EQ (answer.getHeader ("Transfer-Encoding"), "chunked");
+    EXPECT_NE (answer.body.find (R"({"status": ")"), std::string::npos);
+    EXPECT_NE (answer.body.find ("RUNNING RUNNING RUNNING "), std::string::npos);
+    EXPECT_GT (answer.body.size(), 16384u);
+    EXPECT_EQ (answer.body.substr (answer.body.size() - 5), "0\r\n\r\n");
+
+    service.script (StandInEndpoint::poll, StandInAnswer::fixed (200, "[").withEndlessTail (" ", std::chrono::hours (1)));
+    auto pending = std::async (std::launch::async, [&] { return get (service, "/jobs/job-1"); });
+    ASSERT_TRUE (service.waitForRequests (2, 5s));
+
+    service.stop();
+    EXPECT_EQ (pending.wait_for (10s), std::future_status::ready);
+}

@@ -79,3 +79,44 @@ TEST (CloudJob, OneWholeJobFromTheWindowSavesTheServedBytes)
                                       + " / " + juce::File::descriptionOfSizeInBytes ((juce::int64) servedBytes.getSize())))
         << shownLines.joinIntoString (" | ");
 }
+
+// The script that runs this test starts the stand-in service with a poll answer of arrays
+// nested far deeper than any thread's stack takes in recursion, within the length that the
+// worker reads; the job must end on its line, with the host alive and its window usable.
+TEST (CloudAnswer, DeeplyNestedPollAnswerEndsTheJobOnItsLine)
+{
+    const auto serviceUrl = environmentValue ("VENTREL_STANDIN_URL");
+    ASSERT_TRUE (serviceUrl.startsWith ("http://127.0.0.1:")) << serviceUrl;
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ventrel-wine-answer", {}, false);
+    ASSERT_TRUE (folder.createDirectory());
+    const juce::ScopeGuard removeFolder { [&folder] { folder.deleteRecursively(); } };
+    const auto input = folder.getChildFile ("take.wav");
+    ASSERT_TRUE (input.replaceWithText ("the take to process"));
+
+    ScopedCloudBaseUrlOverride serviceOverride (serviceUrl);
+    juce::StringArray shownLines;
+    setShownStatusObserver ([&shownLines] (const StatusLine& line) { shownLines.add (line.text); });
+    const juce::ScopeGuard stopObserving { [] { setShownStatusObserver (nullptr); } };
+
+    VentrelPluginAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+
+    dynamic_cast<juce::FileDragAndDropTarget&> (*editor).filesDropped ({ input.getFullPathName() }, 20, 20);
+
+    auto* processButton = findChildComponent<juce::TextButton> (*editor, [] (auto& button) { return button.getButtonText() == "Process & save..."; });
+    ASSERT_NE (processButton, nullptr);
+    processButton->triggerClick();
+
+    // The click arrives as a message; the job's last line and the button then come back.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shownLines.size() >= 3 && processButton->isEnabled(); }, 60000))
+        << "the job did not end; the window showed: " << shownLines.joinIntoString (" | ");
+
+    EXPECT_EQ (shownLines, juce::StringArray ({ "Uploading WAV...", "Submitting job...", "Jobs: Poll returned invalid JSON" }));
+
+    auto* statusLabel = findChildComponent<juce::Label> (*editor, [] (auto& label) { return label.getText() == "Jobs: Poll returned invalid JSON"; });
+    ASSERT_NE (statusLabel, nullptr) << "the window does not show the failure line";
+    EXPECT_FALSE (editor->createComponentSnapshot (editor->getLocalBounds()).isNull());
+}

@@ -33,7 +33,9 @@ namespace
                      "                 (default: SUCCEEDED)\n"
                      "  --cut-first-download N\n"
                      "                 answer the first download with the whole result (200), its whole\n"
-                     "                 length announced, but close the connection after N bytes of it\n";
+                     "                 length announced, but close the connection after N bytes of it\n"
+                     "  --poll-answer FILE\n"
+                     "                 answer every poll with 200 and the file's bytes\n";
     }
 
     std::vector<std::string> splitAtCommas (const std::string& text)
@@ -98,6 +100,7 @@ int main (int argc, char* argv[])
     std::string resultPath;
     std::vector<std::string> statuses;
     long long firstDownloadCut = -1;
+    std::string pollAnswerPath;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -119,6 +122,9 @@ int main (int argc, char* argv[])
         else if (option == "--cut-first-download" && hasValue && isByteCount (argv[i + 1]))
         {
             firstDownloadCut = std::atoll (argv[++i]);
+        else if (option == "--poll-answer" && hasValue)
+        {
+            pollAnswerPath = argv[++i];
         }
         else
         {
@@ -150,6 +156,18 @@ int main (int argc, char* argv[])
         service.script (StandInEndpoint::download,
                         StandInAnswer::wholeFile (200).cutAfter (static_cast<std::size_t> (firstDownloadCut),
                                                                  std::chrono::milliseconds (300)));
+    if (! pollAnswerPath.empty())
+    {
+        std::ifstream file (pollAnswerPath, std::ios::binary);
+
+        if (! file)
+        {
+            std::cerr << "Cannot read " << pollAnswerPath << "\n";
+            return 1;
+        }
+
+        service.scriptAlways (StandInEndpoint::poll, StandInAnswer::fixed (200, std::string (std::istreambuf_iterator<char> (file), {})));
+    }
 
     std::mutex printLock;
     service.setRequestObserver ([&printLock] (const StandInRequest& request)

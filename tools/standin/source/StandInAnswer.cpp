@@ -80,3 +80,11 @@ StandInAnswer StandInAnswer::cutAfter (std::size_t numBytesSent, std::chrono::mi
     copy.pauseBeforeCut = pauseBeforeClosing;
     return copy;
 }
+
+StandInAnswer StandInAnswer::withEndlessTail (std::string filler, std::chrono::milliseconds duration) const
+{
+    auto copy = *this;
+    copy.endlessFiller = std::move (filler);
+    copy.endlessDuration = duration;
+    return copy;
+}

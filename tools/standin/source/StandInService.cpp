@@ -32,6 +32,8 @@ namespace
         std::chrono::milliseconds pauseBeforeCut { 0 };
         bool dropConnection = false;
         std::chrono::milliseconds delay { 0 };
+        std::string endlessFiller;
+        std::chrono::milliseconds endlessDuration { 0 };
     };
 
     Reply makeJsonReply (int status, std::string body)
@@ -157,6 +159,36 @@ namespace
         libraryRequest.headers.insert (savedContentTypes.begin(), savedContentTypes.end());
     }
 
+    /** The body, then the filler again and again in chunks of 16 KiB or more until the client
+        goes, the server stops or the time is up. */
+    void writeEndlessBody (const Reply& reply, const std::string& contentType, httplib::Response& response)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + reply.endlessDuration;
+        auto bodyStart = std::make_shared<std::string> (reply.body);
+        auto block = std::make_shared<std::string>();
+
+        while (block->size() < 16384)
+            *block += reply.endlessFiller;
+
+        response.set_chunked_content_provider (contentType.empty() ? "application/octet-stream" : contentType,
+                                               [bodyStart, block, deadline] (std::size_t offset, httplib::DataSink& sink)
+                                               {
+                                                   if (offset == 0 && ! bodyStart->empty())
+                                                       return sink.write (bodyStart->data(), bodyStart->size());
+
+                                                   if (std::chrono::steady_clock::now() >= deadline)
+                                                   {
+                                                       sink.done();
+                                                       return true;
+                                                   }
+
+                                                   // About 16 MB a second: a flood for a client, not for the machine.
+                                                   std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                                                   sink.write (block->data(), block->size());
+                                                   return true;
+                                               });
+    }
+
     /** Hands the prepared answer to the HTTP library so that it goes out exactly as it is. */
     void writeReply (const Reply& reply, const httplib::Request& request, httplib::Response& response)
     {
@@ -200,6 +232,9 @@ namespace
                                            });
             return;
         }
+
+        if (! reply.endlessFiller.empty())
+            return writeEndlessBody (reply, contentType, response);
 
         if (! contentType.empty())
             response.set_header ("Content-Type", contentType);
@@ -400,6 +435,9 @@ struct StandInService::Impl
             reply.bytesBeforeCut = answer.bytesBeforeCut;
             reply.pauseBeforeCut = answer.pauseBeforeCut;
         }
+
+        reply.endlessFiller = answer.endlessFiller;
+        reply.endlessDuration = answer.endlessDuration;
 
         reply.delay = answer.delay;
         return reply;

@@ -78,6 +78,11 @@ struct StandInAnswer
     StandInAnswer cutAfter (std::size_t numBytesSent,
                             std::chrono::milliseconds pauseBeforeClosing = std::chrono::milliseconds (0)) const;
 
+    /** Sends the body without a Content-Length, in chunks, and after it the filler over and
+        over, as a body that does not end: until the client closes the connection, the service
+        stops, or this much time has passed, when the body is ended properly. */
+    StandInAnswer withEndlessTail (std::string filler, std::chrono::milliseconds duration) const;
+
     Kind kind = Kind::normal;
     int status = 200;
     std::string body;
@@ -88,4 +93,6 @@ struct StandInAnswer
     std::optional<std::string> totalText;
     std::optional<std::size_t> bytesBeforeCut;
     std::chrono::milliseconds pauseBeforeCut { 0 };
+    std::string endlessFiller;
+    std::chrono::milliseconds endlessDuration { 0 };
 };
