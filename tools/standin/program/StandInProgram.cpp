@@ -122,6 +122,7 @@ int main (int argc, char* argv[])
         else if (option == "--cut-first-download" && hasValue && isByteCount (argv[i + 1]))
         {
             firstDownloadCut = std::atoll (argv[++i]);
+        }
         else if (option == "--poll-answer" && hasValue)
         {
             pollAnswerPath = argv[++i];
@@ -156,6 +157,7 @@ int main (int argc, char* argv[])
         service.script (StandInEndpoint::download,
                         StandInAnswer::wholeFile (200).cutAfter (static_cast<std::size_t> (firstDownloadCut),
                                                                  std::chrono::milliseconds (300)));
+
     if (! pollAnswerPath.empty())
     {
         std::ifstream file (pollAnswerPath, std::ios::binary);
