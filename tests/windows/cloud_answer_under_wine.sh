@@ -8,26 +8,10 @@ set -euo pipefail
 
 standin=$1 windows_tests=$2
 
-work=$(mktemp -d)
-standin_pid=
-finish() {
-    if [ -n "$standin_pid" ]; then kill "$standin_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap finish EXIT
-
-fail() { echo "FAILED: $*"; echo "requests received:"; cat "$work/requests.log"; exit 1; }
+source "$(dirname "$0")/standin_for_wine.sh" "$standin"
 
 { printf '{"status": '; head -c 60000 /dev/zero | tr '\0' '['; } >"$work/poll-answer.json"
-"$standin" --port 0 --poll-answer "$work/poll-answer.json" >"$work/requests.log" 2>&1 &
-standin_pid=$!
-
-for _ in $(seq 1 50); do
-    grep -q '^Stand-in service at ' "$work/requests.log" && break
-    sleep 0.1
-done
-url=$(sed -n 's/^Stand-in service at \(http:[^ ]*\).*/\1/p' "$work/requests.log")
-[ -n "$url" ] || fail "the stand-in service did not start"
+start_standin --poll-answer "$work/poll-answer.json"
 
 VENTREL_STANDIN_URL=$url wine "$windows_tests" --gtest_filter='CloudAnswer.*' || fail "the job through the window failed"
 

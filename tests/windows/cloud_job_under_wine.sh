@@ -13,28 +13,12 @@ set -euo pipefail
 
 standin=$1 windows_tests=$2 first_download_cut=${3:-}
 
-work=$(mktemp -d)
-standin_pid=
-finish() {
-    if [ -n "$standin_pid" ]; then kill "$standin_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap finish EXIT
-
-fail() { echo "FAILED: $*"; echo "requests received:"; cat "$work/requests.log"; exit 1; }
+source "$(dirname "$0")/standin_for_wine.sh" "$standin"
 
 # The job's result: 150000 bytes, so three ranges of 64 KiB. Two polls: RUNNING, then SUCCEEDED.
 head -c 150000 /dev/urandom >"$work/result.bin"
-"$standin" --port 0 --result "$work/result.bin" --statuses RUNNING,SUCCEEDED \
-    ${first_download_cut:+--cut-first-download "$first_download_cut"} >"$work/requests.log" 2>&1 &
-standin_pid=$!
-
-for _ in $(seq 1 50); do
-    grep -q '^Stand-in service at ' "$work/requests.log" && break
-    sleep 0.1
-done
-url=$(sed -n 's/^Stand-in service at \(http:[^ ]*\).*/\1/p' "$work/requests.log")
-[ -n "$url" ] || fail "the stand-in service did not start"
+start_standin --result "$work/result.bin" --statuses RUNNING,SUCCEEDED \
+    ${first_download_cut:+--cut-first-download "$first_download_cut"}
 
 VENTREL_STANDIN_URL=$url VENTREL_STANDIN_RESULT=$(winepath -w "$work/result.bin") \
     wine "$windows_tests" --gtest_filter='CloudJob.*' || fail "the job through the window failed"

@@ -17,37 +17,64 @@ namespace
     {
         return juce::SystemStats::getEnvironmentVariable (name, {});
     }
+
+    /** The plug-in's window with a dropped input file, its jobs sent to the stand-in service
+        whose address the script put in the environment, and every line it shows recorded. */
+    class JobWindow : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            serviceUrl = environmentValue ("VENTREL_STANDIN_URL");
+            ASSERT_TRUE (serviceUrl.startsWith ("http://127.0.0.1:")) << serviceUrl;
+
+            ASSERT_TRUE (folder.createDirectory());
+            input = folder.getChildFile ("take.wav");
+            ASSERT_TRUE (input.replaceWithText ("the take to process"));
+
+            serviceOverride = std::make_unique<ScopedCloudBaseUrlOverride> (serviceUrl);
+            setShownStatusObserver ([this] (const StatusLine& line) { shownLines.add (line.text); });
+
+            editor.reset (processor.createEditor());
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+
+            dynamic_cast<juce::FileDragAndDropTarget&> (*editor).filesDropped ({ input.getFullPathName() }, 20, 20);
+
+            processButton = findChildComponent<juce::TextButton> (*editor, [] (auto& button) { return button.getButtonText() == "Process & save..."; });
+            ASSERT_NE (processButton, nullptr);
+        }
+
+        void TearDown() override
+        {
+            editor = nullptr;
+            setShownStatusObserver (nullptr);
+            serviceOverride = nullptr;
+            folder.deleteRecursively();
+        }
+
+        juce::String serviceUrl;
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getNonexistentChildFile ("ventrel-wine-job", {}, false);
+        juce::File input;
+        std::unique_ptr<ScopedCloudBaseUrlOverride> serviceOverride;
+        juce::StringArray shownLines;
+        VentrelPluginAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        juce::TextButton* processButton = nullptr;
+    };
+
+    using CloudJob = JobWindow;
+    using CloudAnswer = JobWindow;
 }
 
 // The script that runs this test starts the stand-in service, names it and the file it serves
 // as every job's result in the environment, and checks the requests the service received.
-TEST (CloudJob, OneWholeJobFromTheWindowSavesTheServedBytes)
+TEST_F (CloudJob, OneWholeJobFromTheWindowSavesTheServedBytes)
 {
-    const auto serviceUrl = environmentValue ("VENTREL_STANDIN_URL");
     const juce::File servedFile (environmentValue ("VENTREL_STANDIN_RESULT"));
-    ASSERT_TRUE (serviceUrl.startsWith ("http://127.0.0.1:")) << serviceUrl;
     ASSERT_TRUE (servedFile.existsAsFile()) << servedFile.getFullPathName();
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ventrel-wine-job", {}, false);
-    ASSERT_TRUE (folder.createDirectory());
-    const juce::ScopeGuard removeFolder { [&folder] { folder.deleteRecursively(); } };
-    const auto input = folder.getChildFile ("take.wav");
-    ASSERT_TRUE (input.replaceWithText ("the take to process"));
-
-    ScopedCloudBaseUrlOverride serviceOverride (serviceUrl);
-    juce::StringArray shownLines;
-    setShownStatusObserver ([&shownLines] (const StatusLine& line) { shownLines.add (line.text); });
-    const juce::ScopeGuard stopObserving { [] { setShownStatusObserver (nullptr); } };
-
-    VentrelPluginAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible (true);
-
-    dynamic_cast<juce::FileDragAndDropTarget&> (*editor).filesDropped ({ input.getFullPathName() }, 20, 20);
-
-    auto* processButton = findChildComponent<juce::TextButton> (*editor, [] (auto& button) { return button.getButtonText() == "Process & save..."; });
-    ASSERT_NE (processButton, nullptr);
     processButton->triggerClick();
 
     // Upload, job, polls and download end in the save dialog, which proposes the input's
@@ -56,7 +83,7 @@ TEST (CloudJob, OneWholeJobFromTheWindowSavesTheServedBytes)
         << "no save dialog; the window showed: " << shownLines.joinIntoString (" | ");
 
     // The window shows the outcome of the save itself, in the status label.
-    const auto findSavedLine = [&editor]
+    const auto findSavedLine = [this]
     {
         return findChildComponent<juce::Label> (*editor, [] (auto& label) { return label.getText().startsWith ("Saved: "); });
     };
@@ -83,31 +110,8 @@ TEST (CloudJob, OneWholeJobFromTheWindowSavesTheServedBytes)
 // The script that runs this test starts the stand-in service with a poll answer of arrays
 // nested far deeper than any thread's stack takes in recursion, within the length that the
 // worker reads; the job must end on its line, with the host alive and its window usable.
-TEST (CloudAnswer, DeeplyNestedPollAnswerEndsTheJobOnItsLine)
+TEST_F (CloudAnswer, DeeplyNestedPollAnswerEndsTheJobOnItsLine)
 {
-    const auto serviceUrl = environmentValue ("VENTREL_STANDIN_URL");
-    ASSERT_TRUE (serviceUrl.startsWith ("http://127.0.0.1:")) << serviceUrl;
-
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ventrel-wine-answer", {}, false);
-    ASSERT_TRUE (folder.createDirectory());
-    const juce::ScopeGuard removeFolder { [&folder] { folder.deleteRecursively(); } };
-    const auto input = folder.getChildFile ("take.wav");
-    ASSERT_TRUE (input.replaceWithText ("the take to process"));
-
-    ScopedCloudBaseUrlOverride serviceOverride (serviceUrl);
-    juce::StringArray shownLines;
-    setShownStatusObserver ([&shownLines] (const StatusLine& line) { shownLines.add (line.text); });
-    const juce::ScopeGuard stopObserving { [] { setShownStatusObserver (nullptr); } };
-
-    VentrelPluginAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible (true);
-
-    dynamic_cast<juce::FileDragAndDropTarget&> (*editor).filesDropped ({ input.getFullPathName() }, 20, 20);
-
-    auto* processButton = findChildComponent<juce::TextButton> (*editor, [] (auto& button) { return button.getButtonText() == "Process & save..."; });
-    ASSERT_NE (processButton, nullptr);
     processButton->triggerClick();
 
     // The click arrives as a message; the job's last line and the button then come back.
